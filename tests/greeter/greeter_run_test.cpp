@@ -1,0 +1,255 @@
+// Runs the built greeter as a user would, under the conditions its callers create:
+// odd argument vectors, odd standard input, standard output that fails.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string hello = "hello world\n";
+
+struct Outcome {
+    bool exited = false;
+    int status = -1; // exit status when exited
+    int signal = 0;  // terminating signal otherwise
+    std::string out; // what reached the stdout capture file
+    std::string err;
+};
+
+std::string slurp(int fd)
+{
+    std::string text;
+    char buf[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    return text;
+}
+
+int temp_file()
+{
+    char name[] = "/tmp/greeter-test-XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    return fd;
+}
+
+// Starts greeter with stdin on /dev/null and stdout and stderr on temporary files,
+// then lets `arrange` rearrange the child's descriptors and signals before exec.
+// Only async-signal-safe calls belong in `arrange`.
+Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& arrange = {},
+                    char* const* env = environ, bool with_argv0 = true)
+{
+    std::vector<char*> argv;
+    std::string argv0 = GREETER_PATH;
+    if (with_argv0)
+        argv.push_back(argv0.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const int out = temp_file();
+    const int err = temp_file();
+    const int null = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || null < 0)
+        ADD_FAILURE() << "cannot set up descriptors";
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        signal(SIGPIPE, SIG_DFL);
+        if (arrange)
+            arrange();
+        execve(GREETER_PATH, argv.data(), env);
+        _exit(127);
+    }
+    Outcome outcome;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    outcome.exited = WIFEXITED(wstatus);
+    outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : -1;
+    outcome.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    outcome.out = slurp(out);
+    outcome.err = slurp(err);
+    close(out);
+    close(err);
+    close(null);
+    return outcome;
+}
+
+void expect_greeting(const Outcome& o)
+{
+    EXPECT_TRUE(o.exited) << "signal " << o.signal;
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, hello);
+    EXPECT_EQ(o.err, "");
+}
+
+struct ArgvCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+std::vector<std::string> many(size_t count, const std::string& each)
+{
+    return std::vector<std::string>(count, each);
+}
+
+std::string every_byte()
+{
+    std::string s;
+    for (int c = 1; c < 256; ++c)
+        s.push_back(static_cast<char>(c));
+    return s;
+}
+
+void PrintTo(const ArgvCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GreeterArgv : public testing::TestWithParam<ArgvCase> {};
+
+TEST_P(GreeterArgv, PrintsTheLineWhateverTheArguments)
+{
+    expect_greeting(run_greeter(GetParam().args));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vectors, GreeterArgv,
+    testing::Values(ArgvCase{"none", {}}, ArgvCase{"several", {"a", "--help", "-v", "--version", "x y"}},
+                    ArgvCase{"empty_strings", {"", "", ""}},
+                    ArgvCase{"odd_bytes", {"%s%n%x", "\n\r\t\x1b[2J", "\xff\xfe\x80", every_byte()}},
+                    ArgvCase{"many_short", many(50000, "arg")},
+                    ArgvCase{"one_near_the_length_limit", {std::string(128 * 1024 - 1, 'x')}}),
+    [](const testing::TestParamInfo<ArgvCase>& info) { return std::string(info.param.name); });
+
+TEST(Greeter, RunsWithNoArgv0AtAll)
+{
+    expect_greeting(run_greeter({}, {}, environ, false));
+}
+
+TEST(Greeter, RunsWithAnEmptyEnvironment)
+{
+    char* empty[] = {nullptr};
+    expect_greeting(run_greeter({}, {}, empty));
+}
+
+TEST(Greeter, RunsWithStandardInputClosed)
+{
+    expect_greeting(run_greeter({}, [] { close(0); }));
+}
+
+TEST(Greeter, LeavesPendingStandardInputUnread)
+{
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const std::string data = "data greeter must not read\n";
+    ASSERT_EQ(write(in[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    expect_greeting(run_greeter({}, [&] { dup2(in[0], 0); }));
+    close(in[1]);
+    EXPECT_EQ(slurp(in[0]), data);
+    close(in[0]);
+}
+
+TEST(Greeter, WritesExactlyTwelveBytesToARegularFile)
+{
+    const Outcome o = run_greeter({});
+    expect_greeting(o);
+    EXPECT_EQ(o.out.size(), 12u);
+}
+
+TEST(Greeter, WritesTheLineIntoAPipe)
+{
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    const Outcome o = run_greeter({}, [&] { dup2(p[1], 1); });
+    close(p[1]);
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(slurp(p[0]), hello);
+    close(p[0]);
+}
+
+struct WriteFailure {
+    const char* name;
+    std::function<void()> arrange;
+    std::string message;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GreeterWriteFailure : public testing::TestWithParam<WriteFailure> {};
+
+TEST_P(GreeterWriteFailure, ReportsTheErrorAndExitsOne)
+{
+    const Outcome o = run_greeter({}, GetParam().arrange);
+    EXPECT_TRUE(o.exited) << "signal " << o.signal;
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, GetParam().message);
+}
+
+// The reader of this pipe is gone before greeter starts.
+int widowed_pipe()
+{
+    int p[2];
+    if (pipe(p) != 0)
+        return -1;
+    close(p[0]);
+    return p[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdout, GreeterWriteFailure,
+    testing::Values(
+        WriteFailure{"full_device",
+                     [] {
+                         const int full = open("/dev/full", O_WRONLY);
+                         dup2(full, 1);
+                     },
+                     "greeter: write error: No space left on device\n"},
+        WriteFailure{"closed", [] { close(1); }, "greeter: write error: Bad file descriptor\n"},
+        WriteFailure{"reader_gone_sigpipe_ignored",
+                     [] {
+                         signal(SIGPIPE, SIG_IGN);
+                         dup2(widowed_pipe(), 1);
+                     },
+                     "greeter: write error: Broken pipe\n"}),
+    [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.name); });
+
+TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
+{
+    const Outcome o = run_greeter({}, [] {
+        close(1);
+        close(2);
+    });
+    EXPECT_TRUE(o.exited) << "signal " << o.signal;
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+}
+
+TEST(Greeter, IsEndedBySigpipeWhenTheReaderIsGone)
+{
+    const Outcome o = run_greeter({}, [] { dup2(widowed_pipe(), 1); });
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.signal, SIGPIPE);
+    EXPECT_EQ(o.err, "");
+}
+} // namespace

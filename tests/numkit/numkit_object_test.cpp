@@ -1,0 +1,151 @@
+// The shipped numkit.o as a linker sees it: its symbols, sections, initial
+// data and notes, and the shared library a user may link from it.
+
+#include "elf_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NumkitObject : public testing::Test {
+protected:
+    ElfImage elf{NUMKIT_OBJECT_PATH};
+
+    std::vector<ElfSymbol> globals() const
+    {
+        std::vector<ElfSymbol> result;
+        for (const ElfSymbol& s : elf.symbols())
+            if (s.binding != STB_LOCAL)
+                result.push_back(s);
+        return result;
+    }
+
+    ElfSymbol global(const std::string& name) const
+    {
+        for (const ElfSymbol& s : globals())
+            if (s.name == name)
+                return s;
+        ADD_FAILURE() << "no global symbol " << name;
+        return {};
+    }
+
+    std::string section_of(const ElfSymbol& s) const
+    {
+        return elf.section_name(elf.sections().at(s.section));
+    }
+};
+
+TEST_F(NumkitObject, IsARelocatableObjectForX86_64)
+{
+    EXPECT_EQ(elf.header().e_type, ET_REL);
+    EXPECT_EQ(elf.header().e_machine, EM_X86_64);
+}
+
+TEST_F(NumkitObject, ExportsExactlyTheSixNamesInDefinitionOrder)
+{
+    const struct {
+        const char* name;
+        unsigned char type;
+    } expected[] = {{"return_five", STT_FUNC}, {"global_int", STT_OBJECT}, {"my_pow", STT_FUNC},
+                    {"an_array", STT_OBJECT},  {"triple", STT_FUNC},       {"meaning_of_life", STT_FUNC}};
+    const std::vector<ElfSymbol> seen = globals();
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].name, expected[i].name);
+        EXPECT_EQ(seen[i].type, expected[i].type) << seen[i].name;
+        EXPECT_EQ(seen[i].binding, STB_GLOBAL) << seen[i].name;
+        EXPECT_EQ(seen[i].visibility, STV_DEFAULT) << seen[i].name;
+        EXPECT_NE(seen[i].section, SHN_UNDEF) << seen[i].name;
+        if (seen[i].type == STT_FUNC) {
+            EXPECT_EQ(section_of(seen[i]), ".text") << seen[i].name;
+        }
+    }
+}
+
+TEST_F(NumkitObject, RefersToNothingOutsideItself)
+{
+    for (const ElfSymbol& s : elf.symbols())
+        EXPECT_NE(s.section, SHN_UNDEF) << "undefined symbol " << s.name;
+}
+
+TEST_F(NumkitObject, DataItemsAreInitialisedWritableDataInDefinitionOrder)
+{
+    const ElfSymbol number = global("global_int");
+    const ElfSymbol text = global("an_array");
+    EXPECT_EQ(number.size, 4u);
+    EXPECT_EQ(text.size, 6u);
+    ASSERT_EQ(section_of(number), ".data");
+    ASSERT_EQ(section_of(text), ".data");
+    EXPECT_LT(number.value, text.value);
+
+    const Elf64_Shdr data = elf.sections().at(number.section);
+    EXPECT_EQ(data.sh_type, static_cast<Elf64_Word>(SHT_PROGBITS));
+    EXPECT_EQ(data.sh_flags & (SHF_WRITE | SHF_ALLOC | SHF_EXECINSTR), static_cast<Elf64_Xword>(SHF_WRITE | SHF_ALLOC));
+    const auto bytes = elf.contents(data);
+    ASSERT_LE(text.value + text.size, bytes.size());
+    EXPECT_EQ(std::memcmp(bytes.data() + number.value, "\x02\0\0\0", 4), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + text.value, "abcde\0", 6), 0);
+}
+
+TEST_F(NumkitObject, HasNoStartUpCode)
+{
+    for (const Elf64_Shdr& s : elf.sections()) {
+        const std::string name = elf.section_name(s);
+        for (const char* start_up : {".init_array", ".fini_array", ".preinit_array", ".ctors", ".dtors", ".init"})
+            EXPECT_NE(name.rfind(start_up, 0), 0u) << name;
+        EXPECT_NE(s.sh_type, static_cast<Elf64_Word>(SHT_INIT_ARRAY)) << name;
+    }
+}
+
+TEST_F(NumkitObject, AsksForANonExecutableStack)
+{
+    const auto stack = elf.section(".note.GNU-stack");
+    ASSERT_TRUE(stack) << "without the note, linkers make the stack executable";
+    EXPECT_EQ(stack->sh_flags & SHF_EXECINSTR, 0u);
+}
+
+TEST_F(NumkitObject, IsMarkedForIndirectBranchTrackingAndShadowStacks)
+{
+    const auto property = elf.section(".note.gnu.property");
+    ASSERT_TRUE(property);
+    uint32_t features = 0;
+    for (const ElfNote& note : elf.notes(*property)) {
+        if (note.owner != "GNU" || note.type != NT_GNU_PROPERTY_TYPE_0)
+            continue;
+        // Each property: type, size, data padded to 8 bytes.
+        for (size_t off = 0; off + 8 <= note.desc.size();) {
+            uint32_t type;
+            uint32_t size;
+            std::memcpy(&type, &note.desc[off], 4);
+            std::memcpy(&size, &note.desc[off + 4], 4);
+            if (type == GNU_PROPERTY_X86_FEATURE_1_AND && size >= 4)
+                std::memcpy(&features, &note.desc[off + 8], 4);
+            off += 8 + ((size + 7) & ~7u);
+        }
+    }
+    EXPECT_TRUE(features & GNU_PROPERTY_X86_FEATURE_1_IBT);
+    EXPECT_TRUE(features & GNU_PROPERTY_X86_FEATURE_1_SHSTK);
+}
+
+TEST(NumkitSharedLibrary, LinksWithoutTextRelocationsAndExportsTheNames)
+{
+    ElfImage elf{NUMKIT_SHARED_LIBRARY_PATH};
+    for (const Elf64_Dyn& d : elf.dynamic()) {
+        EXPECT_NE(d.d_tag, DT_TEXTREL);
+        if (d.d_tag == DT_FLAGS) {
+            EXPECT_EQ(d.d_un.d_val & DF_TEXTREL, 0u);
+        }
+    }
+    std::vector<std::string> exported;
+    for (const ElfSymbol& s : elf.symbols(".dynsym"))
+        if (s.section != SHN_UNDEF && s.binding == STB_GLOBAL)
+            exported.push_back(s.name);
+    for (const char* name : {"return_five", "global_int", "my_pow", "an_array", "triple", "meaning_of_life"})
+        EXPECT_NE(std::find(exported.begin(), exported.end(), name), exported.end()) << name;
+}
+} // namespace
