@@ -20,7 +20,7 @@ int32_t my_pow(int32_t base, int32_t exponent)
 
 char an_array[6] = "abcde";
 
-void triple(int32_t *value)
+void triple(int32_t* value)
 {
     uint32_t v = static_cast<uint32_t>(*value);
     *value = static_cast<int32_t>(v + 2 * v);

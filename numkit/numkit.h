@@ -36,7 +36,7 @@ extern char an_array[6];
  * plain read then a plain write, not atomic: serialise calls that share one
  * integer between threads.
  */
-void triple(int32_t *value);
+void triple(int32_t* value);
 
 /* Returns 42. */
 int32_t meaning_of_life(void);

@@ -63,8 +63,8 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
 TEST_F(GreeterElf, LinksNoCxxRuntime)
 {
     // The C library defines __cxa_atexit itself; these come only from libstdc++ and libsupc++.
-    const char* const runtime_prefixes[] = {"_ZNSt", "_ZSt", "_ZTI", "_ZTV", "__cxa_throw", "__cxa_begin_catch",
-                                            "__gxx_personality"};
+    const char* const runtime_prefixes[] = {
+        "_ZNSt", "_ZSt", "_ZTI", "_ZTV", "__cxa_throw", "__cxa_begin_catch", "__gxx_personality"};
     for (const ElfSymbol& s : elf.symbols())
         for (const char* prefix : runtime_prefixes)
             EXPECT_NE(s.name.rfind(prefix, 0), 0u) << s.name;

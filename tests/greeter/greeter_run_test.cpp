@@ -216,23 +216,22 @@ int widowed_pipe()
     return p[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stdout, GreeterWriteFailure,
-    testing::Values(
-        WriteFailure{"full_device",
-                     [] {
-                         const int full = open("/dev/full", O_WRONLY);
-                         dup2(full, 1);
-                     },
-                     "greeter: write error: No space left on device\n"},
-        WriteFailure{"closed", [] { close(1); }, "greeter: write error: Bad file descriptor\n"},
-        WriteFailure{"reader_gone_sigpipe_ignored",
-                     [] {
-                         signal(SIGPIPE, SIG_IGN);
-                         dup2(widowed_pipe(), 1);
-                     },
-                     "greeter: write error: Broken pipe\n"}),
-    [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stdout, GreeterWriteFailure,
+                         testing::Values(WriteFailure{"full_device",
+                                                      [] {
+                                                          const int full = open("/dev/full", O_WRONLY);
+                                                          dup2(full, 1);
+                                                      },
+                                                      "greeter: write error: No space left on device\n"},
+                                         WriteFailure{"closed", [] { close(1); },
+                                                      "greeter: write error: Bad file descriptor\n"},
+                                         WriteFailure{"reader_gone_sigpipe_ignored",
+                                                      [] {
+                                                          signal(SIGPIPE, SIG_IGN);
+                                                          dup2(widowed_pipe(), 1);
+                                                      },
+                                                      "greeter: write error: Broken pipe\n"}),
+                         [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.name); });
 
 TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
 {

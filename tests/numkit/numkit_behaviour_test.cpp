@@ -57,13 +57,12 @@ TEST_P(MyPow, MatchesTheDocumentedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, MyPow,
-                         testing::Values(PowCase{2, 10, 1024}, PowCase{-2, 3, -8}, PowCase{7, 1, 7},
-                                         PowCase{-1, 7, -1}, PowCase{-1, 8, 1}, PowCase{0, 5, 0},
-                                         PowCase{0, 0, 1}, PowCase{5, 0, 1}, PowCase{int_min, 0, 1},
-                                         PowCase{3, -1, 1}, PowCase{0, -1, 1}, PowCase{2, int_min, 1},
-                                         PowCase{2, 31, int_min}, PowCase{2, 32, 0},
-                                         PowCase{10, 10, 1410065408}, PowCase{int_min, 2, 0},
-                                         PowCase{int_max, 2, 1}, PowCase{1, 1000000, 1}));
+                         testing::Values(PowCase{2, 10, 1024}, PowCase{-2, 3, -8}, PowCase{7, 1, 7}, PowCase{-1, 7, -1},
+                                         PowCase{-1, 8, 1}, PowCase{0, 5, 0}, PowCase{0, 0, 1}, PowCase{5, 0, 1},
+                                         PowCase{int_min, 0, 1}, PowCase{3, -1, 1}, PowCase{0, -1, 1},
+                                         PowCase{2, int_min, 1}, PowCase{2, 31, int_min}, PowCase{2, 32, 0},
+                                         PowCase{10, 10, 1410065408}, PowCase{int_min, 2, 0}, PowCase{int_max, 2, 1},
+                                         PowCase{1, 1000000, 1}));
 
 TEST(MyPowAgainstReference, SmallGrid)
 {

@@ -17,8 +17,7 @@ ElfImage::ElfImage(const std::string& path)
         throw std::runtime_error(path + " is not 64-bit little-endian ELF");
 }
 
-template <typename T>
-T ElfImage::read(std::uint64_t offset) const
+template <typename T> T ElfImage::read(std::uint64_t offset) const
 {
     if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))
         throw std::runtime_error("ELF read past the end of the file");
@@ -89,8 +88,8 @@ std::vector<ElfSymbol> ElfImage::symbols(std::string_view table) const
     for (std::uint64_t off = sizeof(Elf64_Sym); off < symtab->sh_size; off += sizeof(Elf64_Sym)) {
         const auto sym = read<Elf64_Sym>(symtab->sh_offset + off);
         result.push_back({string_at(strtab.sh_offset, strtab.sh_size, sym.st_name), ELF64_ST_TYPE(sym.st_info),
-                          ELF64_ST_BIND(sym.st_info), ELF64_ST_VISIBILITY(sym.st_other), sym.st_shndx,
-                          sym.st_value, sym.st_size});
+                          ELF64_ST_BIND(sym.st_info), ELF64_ST_VISIBILITY(sym.st_other), sym.st_shndx, sym.st_value,
+                          sym.st_size});
     }
     return result;
 }
@@ -100,7 +99,9 @@ std::vector<ElfNote> ElfImage::notes(const Elf64_Shdr& section) const
     std::vector<ElfNote> result;
     // Name and descriptor start 4-aligned, or 8-aligned where the section is (.note.gnu.property).
     const std::uint64_t unit = section.sh_addralign == 8 ? 8 : 4;
-    const auto align = [unit](std::uint64_t n) { return (n + unit - 1) & ~(unit - 1); };
+    const auto align = [unit](std::uint64_t n) {
+        return (n + unit - 1) & ~(unit - 1);
+    };
     std::uint64_t at = 0; // relative to the section
     while (at + sizeof(Elf64_Nhdr) <= section.sh_size) {
         const auto note = read<Elf64_Nhdr>(section.sh_offset + at);

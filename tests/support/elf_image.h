@@ -47,8 +47,7 @@ public:
     std::vector<std::string> needed() const;
 
 private:
-    template <typename T>
-    T read(std::uint64_t offset) const;
+    template <typename T> T read(std::uint64_t offset) const;
     std::string string_at(std::uint64_t table_offset, std::uint64_t table_size, std::uint64_t index) const;
 
     std::vector<unsigned char> bytes_;
