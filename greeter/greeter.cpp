@@ -4,8 +4,10 @@ static const char greeting[] = "hello world";
 
 int main()
 {
-    // Closing stdout here, not at exit, is what lets a failed write be seen and reported.
-    if (puts(greeting) == EOF || fclose(stdout) != 0) {
+    // Flushing here rather than at exit is what lets a failed write be seen and
+    // reported. fflush, not fclose: musl's fclose pulls in malloc and adds a third
+    // to the program's size, and closing stdout would add no check worth that.
+    if (puts(greeting) == EOF || fflush(stdout) == EOF) {
         perror("greeter: write error");
         return 1;
     }
