@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds greeter on musl and on the system's C library, then runs the start-up
+# benchmark (both greeters side by side) and the numkit benchmark.
+# Usage: bench/run.sh [--quick] [PRESET [SYSTEM_LIBC_PRESET]]
+#   --quick: a few runs only, to check that the benchmarks build and run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+startup_args=() numkit_args=()
+if [[ ${1-} == --quick ]]; then
+  startup_args=(--rounds 2 --runs 5)
+  numkit_args=(--benchmark_min_time=0.001 --benchmark_repetitions=2)
+  shift
+fi
+preset=${1:-default} system_preset=${2:-system-libc}
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+cmake --preset "$system_preset" >/dev/null
+cmake --build --preset "$system_preset" --target greeter
+
+bench=build/$preset/bench
+"$bench/greeter_startup_bench" "${startup_args[@]}" \
+  --other-greeter "build/$system_preset/bin/greeter" --other-label "greeter (system)"
+echo
+if [[ -x $bench/numkit_bench ]]; then
+  "$bench/numkit_bench" "${numkit_args[@]}"
+else
+  echo "numkit_bench not built: Google Benchmark is missing (Debian: libbenchmark-dev)"
+fi

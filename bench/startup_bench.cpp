@@ -1,0 +1,200 @@
+// Start-to-exit time of greeter against a program that makes only the write and
+// exit_group system calls, and against what a user would otherwise run. Rounds
+// interleave the commands, so machine load falls on all of them alike; figures
+// are medians over rounds, and each ratio is taken within a round.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A fixed environment, so that figures do not depend on the caller's shell.
+char env_path[] = "PATH=/usr/bin:/bin";
+char* bench_env[] = {env_path, nullptr};
+
+struct Command {
+    std::string label;
+    std::string file;              // what is executed, and whose size is reported
+    std::vector<std::string> argv; // argv[0] is the bare name, as a shell passes it
+};
+
+std::vector<char*> c_argv(std::vector<std::string>& argv)
+{
+    std::vector<char*> result;
+    for (std::string& a : argv)
+        result.push_back(a.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// Runs file with argv and env, stdin and stdout on /dev/null and stderr on `err` (a path);
+// returns the wait status.
+int run(const std::string& file, std::vector<std::string> argv, char* const* env = bench_env,
+        const char* err = "/dev/null")
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args = c_argv(argv);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, file.c_str(), &actions, nullptr, args.data(), env) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::optional<std::string> on_path(const std::string& name)
+{
+    std::istringstream dirs("/usr/bin:/bin:/usr/local/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (access((dir + "/" + name).c_str(), X_OK) == 0)
+            return dir + "/" + name;
+    return std::nullopt;
+}
+
+std::string temp_path(const char* stem)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/" + stem + "." + std::to_string(getpid());
+}
+
+// The size of `file` once stripped, without touching the file itself.
+long stripped_size(const std::string& file, const std::optional<std::string>& strip)
+{
+    struct stat st {};
+    if (!strip)
+        return stat(file.c_str(), &st) == 0 ? st.st_size : -1;
+    const std::string copy = temp_path("stripped");
+    const int status = run(*strip, {"strip", "-o", copy, file});
+    const long size = status == 0 && stat(copy.c_str(), &st) == 0 ? st.st_size : -1;
+    unlink(copy.c_str());
+    return size;
+}
+
+// callgrind's count of user-space instructions for one run, or -1.
+long long instructions(const Command& c, const std::string& valgrind)
+{
+    // valgrind hands its client argv[0] as typed, so the bare name is found on a PATH
+    // that starts with the command's own folder.
+    std::vector<std::string> argv = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    std::string path = "PATH=" + c.file.substr(0, c.file.rfind('/')) + ":/usr/bin:/bin";
+    char* env[] = {path.data(), nullptr};
+    const std::string log = temp_path("callgrind");
+    run(valgrind, argv, env, log.c_str());
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(log.c_str());
+    std::smatch m;
+    static const std::regex collected(R"(Collected\s*:\s*(\d+))");
+    return std::regex_search(text, m, collected) ? std::stoll(m[1]) : -1;
+}
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr,
+                 "usage: greeter_startup_bench [--rounds N] [--runs N] [--other-greeter PATH [--other-label TEXT]]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int rounds = 15;
+    int runs = 300;
+    std::string other_greeter;
+    std::string other_label = "greeter, other C library";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            usage();
+        if (arg == "--rounds")
+            rounds = std::atoi(argv[++i]);
+        else if (arg == "--runs")
+            runs = std::atoi(argv[++i]);
+        else if (arg == "--other-greeter")
+            other_greeter = argv[++i];
+        else if (arg == "--other-label")
+            other_label = argv[++i];
+        else
+            usage();
+    }
+    if (rounds < 1 || runs < 1)
+        usage();
+
+    std::vector<Command> commands = {
+        {"floor: write + exit_group", SYSCALL_FLOOR_PATH, {"syscall_floor"}},
+        {"greeter (" GREETER_LIBC_USED ")", GREETER_PATH, {"greeter"}},
+    };
+    if (!other_greeter.empty())
+        commands.push_back({other_label, other_greeter, {"greeter"}});
+    commands.push_back({"/bin/echo hello world", "/bin/echo", {"echo", "hello", "world"}});
+    commands.push_back({"/bin/sh -c 'printf ...'", "/bin/sh", {"sh", "-c", "printf 'hello world\\n'"}});
+    commands.push_back({"/bin/true (dynamic, no output)", "/bin/true", {"true"}});
+
+    for (const Command& c : commands) {
+        const int status = run(c.file, c.argv);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s does not run cleanly (wait status %d)\n", c.label.c_str(), status);
+            return 1;
+        }
+    }
+
+    // micros[c][r]: mean microseconds per run of command c in round r.
+    std::vector<std::vector<double>> micros(commands.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t k = 0; k < commands.size(); ++k) {
+            const size_t c = (k + static_cast<size_t>(r)) % commands.size(); // rotate who goes first
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < runs; ++i)
+                run(commands[c].file, commands[c].argv);
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            micros[c].push_back(took.count() / runs);
+        }
+    }
+
+    const std::optional<std::string> strip = on_path("strip");
+    const std::optional<std::string> valgrind = on_path("valgrind");
+    std::printf("%d interleaved rounds x %d runs of each command; stdout to /dev/null; environment %s\n\n", rounds,
+                runs, env_path);
+    std::printf("%-34s %12s %12s %14s %14s\n", "command", "median us", "x floor", strip ? "stripped B" : "file B",
+                valgrind ? "instructions" : "");
+    for (size_t c = 0; c < commands.size(); ++c) {
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r)
+            ratios.push_back(micros[c][static_cast<size_t>(r)] / micros[0][static_cast<size_t>(r)]);
+        std::printf("%-34s %12.1f %12.3f %14ld", commands[c].label.c_str(), median(micros[c]), median(ratios),
+                    stripped_size(commands[c].file, strip));
+        if (valgrind)
+            std::printf(" %14lld", instructions(commands[c], *valgrind));
+        std::printf("\n");
+    }
+    if (!valgrind)
+        std::printf("\n(valgrind not installed: no instruction counts)\n");
+    return 0;
+}
