@@ -18,42 +18,26 @@ namespace {
 
 const int64_t exponents[] = {10, 1000, 1000000};
 
-uint32_t multiply_chain(uint32_t base, int32_t count)
+int32_t multiply_chain(int32_t base, int32_t count)
 {
     uint32_t result = 1;
+    const auto factor = static_cast<uint32_t>(base);
     for (int32_t i = 0; i < count; ++i)
-        __asm__ volatile("imull %1, %0" : "+r"(result) : "r"(base));
-    return result;
+        __asm__ volatile("imull %1, %0" : "+r"(result) : "r"(factor));
+    return static_cast<int32_t>(result);
 }
 
-void per_multiplication(benchmark::State& state)
-{
-    // Seconds per multiplication, shown with an SI prefix (such as 650ps).
-    state.counters["per_mul"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_my_pow(benchmark::State& state)
+// Reports seconds per multiplication, shown with an SI prefix (such as 650ps).
+template <int32_t (*power)(int32_t, int32_t)> void BM_power(benchmark::State& state)
 {
     int32_t base = 3;
     const auto exponent = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(base);
-        benchmark::DoNotOptimize(my_pow(base, exponent));
+        benchmark::DoNotOptimize(power(base, exponent));
     }
-    per_multiplication(state);
-}
-
-void BM_multiply_chain(benchmark::State& state)
-{
-    uint32_t base = 3;
-    const auto count = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(base);
-        benchmark::DoNotOptimize(multiply_chain(base, count));
-    }
-    per_multiplication(state);
+    state.counters["per_mul"] = benchmark::Counter(
+        static_cast<double>(exponent), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_triple(benchmark::State& state)
@@ -80,8 +64,8 @@ void BM_meaning_of_life(benchmark::State& state)
 void register_benchmarks()
 {
     for (int64_t e : exponents) {
-        benchmark::RegisterBenchmark("my_pow", BM_my_pow)->Arg(e);
-        benchmark::RegisterBenchmark("multiply_chain", BM_multiply_chain)->Arg(e);
+        benchmark::RegisterBenchmark("my_pow", BM_power<my_pow>)->Arg(e);
+        benchmark::RegisterBenchmark("multiply_chain", BM_power<multiply_chain>)->Arg(e);
     }
     benchmark::RegisterBenchmark("triple", BM_triple);
     benchmark::RegisterBenchmark("return_five", BM_return_five);
