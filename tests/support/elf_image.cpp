@@ -87,9 +87,12 @@ std::vector<ElfSymbol> ElfImage::symbols(std::string_view table) const
     const Elf64_Shdr strtab = sections().at(symtab->sh_link);
     for (std::uint64_t off = sizeof(Elf64_Sym); off < symtab->sh_size; off += sizeof(Elf64_Sym)) {
         const auto sym = read<Elf64_Sym>(symtab->sh_offset + off);
-        result.push_back({string_at(strtab.sh_offset, strtab.sh_size, sym.st_name), ELF64_ST_TYPE(sym.st_info),
-                          ELF64_ST_BIND(sym.st_info), ELF64_ST_VISIBILITY(sym.st_other), sym.st_shndx, sym.st_value,
-                          sym.st_size});
+        const auto byte = [](unsigned value) {
+            return static_cast<unsigned char>(value);
+        };
+        result.push_back({string_at(strtab.sh_offset, strtab.sh_size, sym.st_name), byte(ELF64_ST_TYPE(sym.st_info)),
+                          byte(ELF64_ST_BIND(sym.st_info)), byte(ELF64_ST_VISIBILITY(sym.st_other)), sym.st_shndx,
+                          sym.st_value, sym.st_size});
     }
     return result;
 }
