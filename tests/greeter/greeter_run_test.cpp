@@ -5,11 +5,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -183,6 +185,31 @@ TEST(Greeter, WritesTheLineIntoAPipe)
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(slurp(p[0]), hello);
     close(p[0]);
+}
+
+TEST(Greeter, WritesTheLineToATerminal)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const int line = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(line, &raw), 0);
+    cfmakeraw(&raw); // no \n to \r\n translation
+    ASSERT_EQ(tcsetattr(line, TCSANOW, &raw), 0);
+
+    const Outcome o = run_greeter({}, [&] { dup2(line, 1); });
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    char buf[64];
+    const ssize_t n = read(terminal, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), hello);
+    close(line); // the terminal side stays open until here, so its output is still there to read
+    close(terminal);
 }
 
 struct WriteFailure {
