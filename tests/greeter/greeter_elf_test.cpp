@@ -36,12 +36,7 @@ TEST_F(GreeterElf, NeedsNoLoaderAndNoSharedLibrary)
 {
     EXPECT_FALSE(has_segment(PT_INTERP));
     EXPECT_EQ(elf.needed(), std::vector<std::string>{});
-    for (const Elf64_Dyn& d : elf.dynamic()) {
-        EXPECT_NE(d.d_tag, DT_TEXTREL);
-        if (d.d_tag == DT_FLAGS) {
-            EXPECT_EQ(d.d_un.d_val & DF_TEXTREL, 0u);
-        }
-    }
+    EXPECT_FALSE(elf.has_text_relocations());
 }
 
 TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)

@@ -135,12 +135,7 @@ TEST_F(NumkitObject, IsMarkedForIndirectBranchTrackingAndShadowStacks)
 TEST(NumkitSharedLibrary, LinksWithoutTextRelocationsAndExportsTheNames)
 {
     ElfImage elf{NUMKIT_SHARED_LIBRARY_PATH};
-    for (const Elf64_Dyn& d : elf.dynamic()) {
-        EXPECT_NE(d.d_tag, DT_TEXTREL);
-        if (d.d_tag == DT_FLAGS) {
-            EXPECT_EQ(d.d_un.d_val & DF_TEXTREL, 0u);
-        }
-    }
+    EXPECT_FALSE(elf.has_text_relocations());
     std::vector<std::string> exported;
     for (const ElfSymbol& s : elf.symbols(".dynsym"))
         if (s.section != SHN_UNDEF && s.binding == STB_GLOBAL)

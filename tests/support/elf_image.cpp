@@ -146,3 +146,11 @@ std::vector<std::string> ElfImage::needed() const
                                     : std::string("?"));
     return result;
 }
+
+bool ElfImage::has_text_relocations() const
+{
+    for (const Elf64_Dyn& entry : dynamic())
+        if (entry.d_tag == DT_TEXTREL || (entry.d_tag == DT_FLAGS && (entry.d_un.d_val & DF_TEXTREL)))
+            return true;
+    return false;
+}

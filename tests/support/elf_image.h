@@ -45,6 +45,8 @@ public:
     std::vector<Elf64_Dyn> dynamic() const;
     // Names that DT_NEEDED entries refer to.
     std::vector<std::string> needed() const;
+    // Whether the loader must write into code: DT_TEXTREL, or DF_TEXTREL in DT_FLAGS.
+    bool has_text_relocations() const;
 
 private:
     template <typename T> T read(std::uint64_t offset) const;
