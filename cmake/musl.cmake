@@ -1,12 +1,41 @@
-# Locates a musl installation for static linking: its headers, libc.a and the
-# start files. Sets MUSL_FOUND, MUSL_INCLUDE_DIR and MUSL_LIBRARY_DIR.
-set(_musl_roots /usr/lib/x86_64-linux-musl /usr/local/musl/lib /usr/lib/musl/lib)
-set(_musl_include_roots /usr/include/x86_64-linux-musl /usr/local/musl/include /usr/lib/musl/include)
+# Locates musl for linking greeter statically. Sets MUSL_FOUND and MUSL_NATIVE;
+# unless musl is the compiler's own C library, also MUSL_INCLUDE_DIR and
+# MUSL_LIBRARY_DIR (its headers, and libc.a with the start files).
 
-find_path(MUSL_LIBRARY_DIR NAMES rcrt1.o PATHS ${_musl_roots} NO_DEFAULT_PATH
-          DOC "Folder with musl's libc.a, rcrt1.o, crti.o and crtn.o")
-find_path(MUSL_INCLUDE_DIR NAMES stdio.h PATHS ${_musl_include_roots} NO_DEFAULT_PATH
-          DOC "musl's C headers")
+# On Alpine and other musl-based systems the compiler driver already knows musl.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE _musl_machine
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(_musl_machine MATCHES "-musl")
+  set(MUSL_NATIVE TRUE)
+  set(MUSL_FOUND TRUE)
+  return()
+endif()
+set(MUSL_NATIVE FALSE)
+
+# The musl-gcc wrapper names the folders in its specs file, wherever musl was put.
+find_program(MUSL_GCC_EXECUTABLE NAMES musl-gcc x86_64-linux-musl-gcc DOC "musl's gcc wrapper")
+set(_musl_library_hints)
+set(_musl_include_hints)
+if(MUSL_GCC_EXECUTABLE)
+  file(READ "${MUSL_GCC_EXECUTABLE}" _musl_wrapper LIMIT 4096)
+  if(_musl_wrapper MATCHES "-specs[ =]+\"?([^\" \n]+)" AND EXISTS "${CMAKE_MATCH_1}")
+    file(READ "${CMAKE_MATCH_1}" _musl_specs)
+    string(REGEX MATCHALL "-L *[^ \n%]+" _musl_library_hints "${_musl_specs}")
+    string(REGEX REPLACE "-L *" "" _musl_library_hints "${_musl_library_hints}")
+    string(REGEX MATCHALL "-isystem +[^ \n%]+" _musl_include_hints "${_musl_specs}")
+    string(REGEX REPLACE "-isystem +" "" _musl_include_hints "${_musl_include_hints}")
+  endif()
+endif()
+
+# Debian and Ubuntu, Fedora, Arch, and a build from source with its default prefix.
+find_path(MUSL_LIBRARY_DIR NAMES rcrt1.o
+          PATHS ${_musl_library_hints} /usr/lib/x86_64-linux-musl /usr/x86_64-linux-musl/lib64 /usr/lib/musl/lib
+                /usr/local/musl/lib
+          NO_DEFAULT_PATH DOC "Folder with musl's libc.a, rcrt1.o, crti.o and crtn.o")
+find_path(MUSL_INCLUDE_DIR NAMES stdio.h
+          PATHS ${_musl_include_hints} /usr/include/x86_64-linux-musl /usr/x86_64-linux-musl/include
+                /usr/lib/musl/include /usr/local/musl/include
+          NO_DEFAULT_PATH DOC "musl's C headers")
 
 set(MUSL_FOUND FALSE)
 if(MUSL_LIBRARY_DIR AND MUSL_INCLUDE_DIR AND EXISTS "${MUSL_LIBRARY_DIR}/libc.a"
