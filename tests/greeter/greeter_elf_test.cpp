@@ -42,6 +42,12 @@ TEST_F(GreeterElf, NeedsNoLoaderAndNoSharedLibrary)
 TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
 {
     EXPECT_TRUE(has_segment(PT_GNU_RELRO));
+    // Lazy binding would leave part of the GOT outside RELRO, writable for the program's life.
+    bool bind_now = false;
+    for (const Elf64_Dyn& d : elf.dynamic())
+        bind_now = bind_now || d.d_tag == DT_BIND_NOW || (d.d_tag == DT_FLAGS && (d.d_un.d_val & DF_BIND_NOW)) ||
+                   (d.d_tag == DT_FLAGS_1 && (d.d_un.d_val & DF_1_NOW));
+    EXPECT_TRUE(bind_now) << "no BIND_NOW: linked with -z lazy";
     bool stack_seen = false;
     for (const Elf64_Phdr& p : elf.segments()) {
         if (p.p_type == PT_GNU_STACK) {
@@ -53,6 +59,18 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
         }
     }
     EXPECT_TRUE(stack_seen) << "no PT_GNU_STACK: the kernel would assume an executable stack";
+}
+
+// Start-up functions that only the one C library or the other defines.
+TEST_F(GreeterElf, CarriesTheCLibraryConfigureAnnounced)
+{
+    bool musl = false;
+    bool glibc = false;
+    for (const ElfSymbol& s : elf.symbols()) {
+        musl = musl || s.name == "__init_libc";
+        glibc = glibc || s.name == "__libc_setup_tls";
+    }
+    EXPECT_EQ(musl ? "musl" : glibc ? "system" : "neither", std::string(GREETER_LIBC_USED));
 }
 
 TEST_F(GreeterElf, LinksNoCxxRuntime)

@@ -1,99 +1,45 @@
 // Runs the built greeter as a user would, under the conditions its callers create:
 // odd argument vectors, odd standard input, standard output that fails.
 
+#include "greeter_process.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 const std::string hello = "hello world\n";
 
-struct Outcome {
-    bool exited = false;
-    int status = -1; // exit status when exited
-    int signal = 0;  // terminating signal otherwise
-    std::string out; // what reached the stdout capture file
-    std::string err;
-};
+Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& arrange = {},
+                    char* const* env = environ, bool with_argv0 = true)
+{
+    return run_greeter(Launch{std::move(args), arrange, env, with_argv0});
+}
 
 std::string slurp(int fd)
 {
     std::string text;
     char buf[4096];
-    lseek(fd, 0, SEEK_SET);
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
         text.append(buf, static_cast<size_t>(n));
     return text;
 }
 
-int temp_file()
-{
-    char name[] = "/tmp/greeter-test-XXXXXX";
-    const int fd = mkstemp(name);
-    unlink(name);
-    return fd;
-}
-
-// Starts greeter with stdin on /dev/null and stdout and stderr on temporary files,
-// then lets `arrange` rearrange the child's descriptors and signals before exec.
-// Only async-signal-safe calls belong in `arrange`.
-Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& arrange = {},
-                    char* const* env = environ, bool with_argv0 = true)
-{
-    std::vector<char*> argv;
-    std::string argv0 = GREETER_PATH;
-    if (with_argv0)
-        argv.push_back(argv0.data());
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const int out = temp_file();
-    const int err = temp_file();
-    const int null = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || null < 0)
-        ADD_FAILURE() << "cannot set up descriptors";
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(null, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        signal(SIGPIPE, SIG_DFL);
-        if (arrange)
-            arrange();
-        execve(GREETER_PATH, argv.data(), env);
-        _exit(127);
-    }
-    Outcome outcome;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    outcome.exited = WIFEXITED(wstatus);
-    outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : -1;
-    outcome.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-    outcome.out = slurp(out);
-    outcome.err = slurp(err);
-    close(out);
-    close(err);
-    close(null);
-    return outcome;
-}
-
 void expect_greeting(const Outcome& o)
 {
+    EXPECT_FALSE(o.hung);
     EXPECT_TRUE(o.exited) << "signal " << o.signal;
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, hello);
@@ -105,9 +51,26 @@ struct ArgvCase {
     std::vector<std::string> args;
 };
 
+// What execve has room for beyond the environment: ARG_MAX follows the stack limit.
+size_t argument_room()
+{
+    size_t used = 4096; // argv[0], the auxiliary vector's strings, and slack
+    for (char** e = environ; *e; ++e)
+        used += std::strlen(*e) + 1 + sizeof(char*);
+    const long arg_max = sysconf(_SC_ARG_MAX);
+    return arg_max > static_cast<long>(used) ? static_cast<size_t>(arg_max) - used : 0;
+}
+
+// As many copies as asked for, or as fit in the room this machine's limits leave.
 std::vector<std::string> many(size_t count, const std::string& each)
 {
-    return std::vector<std::string>(count, each);
+    return std::vector<std::string>(std::min(count, argument_room() / (each.size() + 1 + sizeof(char*))), each);
+}
+
+// One argument as long as Linux takes (MAX_ARG_STRLEN, 32 pages), or as fits.
+std::string longest_argument()
+{
+    return std::string(std::min<size_t>(32 * 4096, argument_room() - sizeof(char*)) - 1, 'x');
 }
 
 std::string every_byte()
@@ -136,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgvCase{"empty_strings", {"", "", ""}},
                     ArgvCase{"odd_bytes", {"%s%n%x", "\n\r\t\x1b[2J", "\xff\xfe\x80", every_byte()}},
                     ArgvCase{"many_short", many(50000, "arg")},
-                    ArgvCase{"one_near_the_length_limit", {std::string(128 * 1024 - 1, 'x')}}),
+                    ArgvCase{"one_near_the_length_limit", {longest_argument()}}),
     [](const testing::TestParamInfo<ArgvCase>& info) { return std::string(info.param.name); });
 
 TEST(Greeter, RunsWithNoArgv0AtAll)
@@ -158,11 +121,11 @@ TEST(Greeter, RunsWithStandardInputClosed)
 TEST(Greeter, LeavesPendingStandardInputUnread)
 {
     int in[2];
-    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
     const std::string data = "data greeter must not read\n";
     ASSERT_EQ(write(in[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    close(in[1]); // so that a greeter reading to the end gets there instead of hanging
     expect_greeting(run_greeter({}, [&] { dup2(in[0], 0); }));
-    close(in[1]);
     EXPECT_EQ(slurp(in[0]), data);
     close(in[0]);
 }
@@ -177,7 +140,7 @@ TEST(Greeter, WritesExactlyTwelveBytesToARegularFile)
 TEST(Greeter, WritesTheLineIntoAPipe)
 {
     int p[2];
-    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
     const Outcome o = run_greeter({}, [&] { dup2(p[1], 1); });
     close(p[1]);
     EXPECT_TRUE(o.exited);
@@ -189,11 +152,13 @@ TEST(Greeter, WritesTheLineIntoAPipe)
 
 TEST(Greeter, WritesTheLineToATerminal)
 {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (access("/dev/ptmx", F_OK) != 0)
+        GTEST_SKIP() << "no /dev/ptmx on this machine: no terminal to write to";
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(grantpt(terminal), 0);
     ASSERT_EQ(unlockpt(terminal), 0);
-    const int line = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    const int line = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(line, 0);
     termios raw{};
     ASSERT_EQ(tcgetattr(line, &raw), 0);
@@ -237,7 +202,7 @@ TEST_P(GreeterWriteFailure, ReportsTheErrorAndExitsOne)
 int widowed_pipe()
 {
     int p[2];
-    if (pipe(p) != 0)
+    if (pipe2(p, O_CLOEXEC) != 0)
         return -1;
     close(p[0]);
     return p[1];
@@ -246,7 +211,7 @@ int widowed_pipe()
 INSTANTIATE_TEST_SUITE_P(Stdout, GreeterWriteFailure,
                          testing::Values(WriteFailure{"full_device",
                                                       [] {
-                                                          const int full = open("/dev/full", O_WRONLY);
+                                                          const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
                                                           dup2(full, 1);
                                                       },
                                                       "greeter: write error: No space left on device\n"},

@@ -1,0 +1,54 @@
+#pragma once
+
+// Starts the built greeter as its callers do and collects what it did: exit status,
+// standard output and error, and, when traced, its write system calls.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h> // environ
+#include <vector>
+
+struct WriteCall {
+    long number; // SYS_write or SYS_writev
+    int fd;
+};
+
+struct Outcome {
+    bool exited = false;
+    int status = -1;   // exit status when exited
+    int signal = 0;    // terminating signal otherwise
+    bool hung = false; // killed after the time limit
+    std::string out;   // what reached the stdout capture file
+    std::string err;
+    bool traced = false; // whether `writes` was recorded; ptrace may be refused
+    std::vector<WriteCall> writes;
+};
+
+struct Launch {
+    std::vector<std::string> args;
+    // Rearranges the child's descriptors and signals before exec; async-signal-safe calls only.
+    std::function<void()> arrange;
+    char* const* env = environ;
+    bool with_argv0 = true;
+    bool trace_writes = false;
+};
+
+// Runs greeter to its end with stdin on /dev/null and stdout and stderr on temporary files,
+// killing it if it outlives the time limit.
+Outcome run_greeter(const Launch& launch);
+
+struct Child {
+    pid_t pid;
+    int out; // the capture files
+    int err;
+    bool traced;
+};
+
+// Starts greeter and leaves it running, for callers that look at it while it runs.
+Child start_greeter(const Launch& launch);
+// Waits for the child up to the time limit, killing it then, and collects its outcome.
+Outcome finish_greeter(const Child& child);
+
+constexpr std::chrono::seconds greeter_time_limit{10};

@@ -1,0 +1,233 @@
+// What greeter does while it runs, seen from outside: the system calls that carry its
+// output and its error line, and the protection of its memory after start-up.
+
+#include "elf_image.h"
+#include "greeter_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+Launch arranged(std::function<void()> arrange, bool trace_writes = false)
+{
+    Launch launch;
+    launch.arrange = std::move(arrange);
+    launch.trace_writes = trace_writes;
+    return launch;
+}
+
+std::vector<WriteCall> writes_to(const Outcome& o, int fd)
+{
+    std::vector<WriteCall> result;
+    std::copy_if(o.writes.begin(), o.writes.end(), std::back_inserter(result),
+                 [fd](const WriteCall& w) { return w.fd == fd; });
+    return result;
+}
+
+TEST(GreeterWrites, TheLineInOneWriteAndNothingElse)
+{
+    const Outcome o = run_greeter(arranged({}, true));
+    if (!o.traced)
+        GTEST_SKIP() << "ptrace is not permitted here: the write calls cannot be counted";
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "hello world\n");
+    EXPECT_EQ(writes_to(o, 1).size(), 1u);
+    EXPECT_EQ(o.writes.size(), 1u) << "writes to other descriptors";
+}
+
+struct FailingStdout {
+    const char* name;
+    std::function<void()> arrange;
+};
+
+void PrintTo(const FailingStdout& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GreeterErrorLine : public testing::TestWithParam<FailingStdout> {};
+
+TEST_P(GreeterErrorLine, ReachesStandardErrorInOneWrite)
+{
+    const Outcome o = run_greeter(arranged(GetParam().arrange, true));
+    if (!o.traced)
+        GTEST_SKIP() << "ptrace is not permitted here: the write calls cannot be counted";
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("greeter: write error: ", 0), 0u) << o.err;
+    EXPECT_EQ(writes_to(o, 2).size(), 1u) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdout, GreeterErrorLine,
+                         testing::Values(FailingStdout{"full_device",
+                                                       [] {
+                                                           const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+                                                           dup2(full, 1);
+                                                       }},
+                                         FailingStdout{"closed",
+                                                       [] {
+                                                           close(1);
+                                                       }}),
+                         [](const testing::TestParamInfo<FailingStdout>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// What users see of one write per line: many failing copies sharing one stderr pipe, as
+// under make -j or xargs -P, still give whole lines.
+TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
+{
+    constexpr int copies = 1000;
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::string lines;
+    std::thread reader([&] {
+        char buf[4096];
+        for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+            lines.append(buf, static_cast<size_t>(n));
+    });
+    std::vector<pid_t> children;
+    char path[] = GREETER_PATH;
+    char* argv[] = {path, nullptr};
+    for (int i = 0; i < copies; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(full, 1);
+            dup2(err[1], 2);
+            execve(GREETER_PATH, argv, environ);
+            _exit(127);
+        }
+        if (pid > 0)
+            children.push_back(pid);
+    }
+    close(err[1]);
+    close(full);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+    reader.join();
+    close(err[0]);
+
+    std::map<std::string, int> seen;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);)
+        ++seen[line];
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"greeter: write error: No space left on device", copies}}));
+}
+
+struct Mapping {
+    uintptr_t start;
+    uintptr_t end;
+    std::string permissions;
+    uintptr_t offset;
+    std::string path;
+};
+
+std::vector<Mapping> mappings_of(pid_t pid)
+{
+    std::vector<Mapping> result;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        Mapping m{};
+        char dash;
+        std::string device, inode;
+        fields >> std::hex >> m.start >> dash >> m.end >> m.permissions >> m.offset >> device >> inode;
+        std::getline(fields >> std::ws, m.path);
+        result.push_back(m);
+    }
+    return result;
+}
+
+char process_state(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t after_name = text.rfind(')');
+    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?' : text[after_name + 2];
+}
+
+std::string real_path(const std::string& path)
+{
+    char buf[PATH_MAX];
+    const char* resolved = realpath(path.c_str(), buf);
+    return resolved ? resolved : path;
+}
+
+std::string exe_of(pid_t pid)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// A pipe whose buffer is already full, so that a write to it blocks.
+bool fill(int write_end)
+{
+    const int flags = fcntl(write_end, F_GETFL);
+    fcntl(write_end, F_SETFL, flags | O_NONBLOCK);
+    char block[4096] = {};
+    while (write(write_end, block, sizeof block) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    fcntl(write_end, F_SETFL, flags);
+    return full;
+}
+
+// The linker marks the relocated constants, .dynamic and the GOT as RELRO; once start-up
+// has relocated them they must be read-only, not merely labelled so in the header.
+TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
+{
+    const ElfImage elf{GREETER_PATH};
+    const auto segments = elf.segments();
+    const auto relro =
+        std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) { return p.p_type == PT_GNU_RELRO; });
+    ASSERT_NE(relro, segments.end());
+
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_TRUE(fill(out[1]));
+    const Child child = start_greeter(arranged([&] { dup2(out[1], 1); }));
+    close(out[1]);
+
+    // Blocked in its write: start-up is over and main has begun its output.
+    const std::string program = real_path(GREETER_PATH);
+    const auto deadline = std::chrono::steady_clock::now() + greeter_time_limit;
+    while (!(exe_of(child.pid) == program && process_state(child.pid) == 'S') &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<Mapping> maps = mappings_of(child.pid);
+    kill(child.pid, SIGKILL);
+    finish_greeter(child);
+    close(out[0]);
+
+    const auto image =
+        std::find_if(maps.begin(), maps.end(), [&](const Mapping& m) { return m.path == program && m.offset == 0; });
+    ASSERT_NE(image, maps.end()) << "greeter never reached its write";
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (image->start + relro->p_vaddr) / page * page;
+    const uintptr_t last = (image->start + relro->p_vaddr + relro->p_memsz) / page * page;
+    ASSERT_LT(first, last) << "RELRO covers no whole page";
+    for (uintptr_t at = first; at < last; at += page) {
+        const auto m =
+            std::find_if(maps.begin(), maps.end(), [at](const Mapping& m) { return m.start <= at && at < m.end; });
+        ASSERT_NE(m, maps.end()) << std::hex << at;
+        EXPECT_EQ(m->permissions.substr(0, 3), "r--") << "page " << std::hex << at - image->start;
+    }
+}
+} // namespace
