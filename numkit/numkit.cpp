@@ -1,5 +1,9 @@
 #include "numkit.h"
 
+// The symbol table lists names in the order the assembler first meets them; Clang emits
+// all variables after all functions, so name the six here, in definition order.
+__asm__(".globl return_five, global_int, my_pow, an_array, triple, meaning_of_life");
+
 // Signed overflow is undefined, so wrapping arithmetic is done in uint32_t and
 // converted back, which C++20 defines as modulo 2^32.
 
