@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the sources twice, from copies at different paths into build folders
-# at different paths, and requires byte-identical deliverables.
-# Usage: reproducible_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+# Builds the sources four times, from copies at different paths into build folders at
+# different paths, outside the source tree and inside it at different depths, and
+# requires byte-identical installed trees.
+# They are configured as a user with only a compiler and CMake would: no GoogleTest, no
+# Google Benchmark.
+# Usage: CMAKE=cmake reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 set -euo pipefail
-source_dir=$1 work=$2
-shift 2
+source_dir=$1 work=$2 config=$3
+shift 3
 configure_args=("$@")
 
 rm -rf "$work"
@@ -19,22 +22,28 @@ copy() { # DESTINATION
     (cd "$source_dir" && tar --exclude='./build*' -cf - .) | tar -C "$1" -xf -
   fi
 }
-copy "$work/one/src"
-copy "$work/second-copy/deeper/src"
+one=$work/one/src two=$work/second-copy/deeper/src
+copy "$one"
+copy "$two"
 
 build() { # SOURCE BUILD
-  cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF "${configure_args[@]}" >/dev/null
-  cmake --build "$2" >/dev/null
+  "$CMAKE" -S "$1" -B "$2" -DCMAKE_BUILD_TYPE="$config" "${configure_args[@]}" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+  "$CMAKE" --build "$2" --config "$config" >/dev/null
+  "$CMAKE" --install "$2" --config "$config" --prefix "$2/staged" >/dev/null
 }
-build "$work/one/src" "$work/one/build"
-build "$work/second-copy/deeper/src" "$work/elsewhere/b"
+builds=("$work/one/build" "$work/elsewhere/b" "$one/build/in-tree" "$two/b")
+build "$one" "${builds[0]}"
+build "$two" "${builds[1]}"
+build "$one" "${builds[2]}"
+build "$two" "${builds[3]}"
 
 status=0
-for f in bin/greeter lib/numkit.o; do
-  if cmp "$work/one/build/$f" "$work/elsewhere/b/$f"; then
-    echo "$f: identical"
-  else
-    status=1
-  fi
-done
+reference=${builds[0]}/staged
+while IFS= read -r -d '' f; do
+  for b in "${builds[@]:1}"; do
+    cmp "$reference/$f" "$b/staged/$f" || status=1
+  done
+  ((status)) || echo "$f: identical in all four builds"
+done < <(cd "$reference" && find . -type f -print0 | LC_ALL=C sort -z)
 exit $status

@@ -1,0 +1,22 @@
+# Sourced by the package tests: builds and runs a user's program against an installed
+# numkit, the two ways users take it. Needs CMAKE, GENERATOR, MAKE_PROGRAM, CC,
+# PKG_CONFIG, CLIENT_SOURCE, LIBDIR and WORK in the environment.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake_client() { # PREFIX NAME
+  "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \
+    -DCMAKE_MAKE_PROGRAM="$MAKE_PROGRAM" -DCMAKE_C_COMPILER="$CC" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$1" -DCLIENT_SOURCE="$CLIENT_SOURCE" >/dev/null
+  "$CMAKE" --build "$WORK/$2" --config Release >/dev/null
+  "$WORK/$2/client" || fail "find_package client against $1"
+}
+
+pkgconfig_client() { # PREFIX NAME
+  local flags
+  flags=$(PKG_CONFIG_PATH="$1/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CONFIG" --cflags --libs numkit)
+  # pkg-config escapes spaces in paths with a backslash, for a shell to read: eval does.
+  eval "flags=($flags)"
+  "$CC" -std=c99 "$CLIENT_SOURCE" "${flags[@]}" -o "$WORK/$2"
+  "$WORK/$2" || fail "pkg-config client against $1"
+}
