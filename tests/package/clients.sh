@@ -7,7 +7,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake_client() { # PREFIX NAME
   "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \
     -DCMAKE_MAKE_PROGRAM="$MAKE_PROGRAM" -DCMAKE_C_COMPILER="$CC" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$1" -DCLIENT_SOURCE="$CLIENT_SOURCE" >/dev/null
+    -DCMAKE_PREFIX_PATH="$1" -DNUMKIT_LIBDIR="$LIBDIR" -DCLIENT_SOURCE="$CLIENT_SOURCE" >/dev/null
   "$CMAKE" --build "$WORK/$2" --config Release >/dev/null
   "$WORK/$2/client" || fail "find_package client against $1"
 }
