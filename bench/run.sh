@@ -14,17 +14,18 @@ if [[ ${1-} == --quick ]]; then
 fi
 preset=${1:-default} system_preset=${2:-system-libc}
 
+phase() { printf '\n== %s\n' "$*"; }
+
+phase "Building preset $preset (greeter on musl, the benchmarks)"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
+phase "Building greeter with preset $system_preset (the system C library)"
 cmake --preset "$system_preset" >/dev/null
 cmake --build --preset "$system_preset" --target greeter
 
 bench=build/$preset/bench
+phase "Start-up: greeter on both C libraries against the system-call floor"
 "$bench/greeter_startup_bench" "${startup_args[@]}" \
-  --other-greeter "build/$system_preset/bin/greeter" --other-label "greeter (system)"
-echo
-if [[ -x $bench/numkit_bench ]]; then
-  "$bench/numkit_bench" "${numkit_args[@]}"
-else
-  echo "numkit_bench not built: Google Benchmark is missing (Debian: libbenchmark-dev)"
-fi
+  --other-greeter "build/$system_preset/bin/greeter" --other-label "greeter (system C library)"
+phase "numkit: my_pow against a multiply chain, the other functions against return_five"
+"$bench/numkit_bench" "${numkit_args[@]}"

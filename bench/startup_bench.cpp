@@ -149,7 +149,7 @@ int main(int argc, char** argv)
 
     std::vector<Command> commands = {
         {"floor: write + exit_group", SYSCALL_FLOOR_PATH, {"syscall_floor"}},
-        {"greeter (" GREETER_LIBC_USED ")", GREETER_PATH, {"greeter"}},
+        {GREETER_LABEL, GREETER_PATH, {"greeter"}},
     };
     if (!other_greeter.empty())
         commands.push_back({other_label, other_greeter, {"greeter"}});
