@@ -12,7 +12,7 @@ if(_musl_machine MATCHES "-musl")
 endif()
 set(MUSL_NATIVE FALSE)
 
-# The musl-gcc wrapper names the folders in its specs file, wherever musl was put.
+# The musl-gcc wrapper passes a -specs file that names the folders, wherever musl was put.
 find_program(MUSL_GCC_EXECUTABLE NAMES musl-gcc x86_64-linux-musl-gcc DOC "musl's gcc wrapper")
 set(_musl_library_hints)
 set(_musl_include_hints)

@@ -39,7 +39,7 @@ layout fedora /usr/x86_64-linux-musl/lib64 /usr/x86_64-linux-musl/include
 layout arch /usr/lib/musl/lib /usr/lib/musl/include
 layout from-source /usr/local/musl/lib /usr/local/musl/include
 
-# Anywhere else, found through the musl-gcc wrapper's specs file.
+# Anywhere else, found through the -specs file the musl-gcc wrapper passes.
 odd=$work/odd-specs-layout
 mkdir -p "$odd/usr/bin" "$odd/opt/odd/lib"
 printf '#!/bin/sh\nexec gcc "$@" -specs "/opt/odd/lib/musl-gcc.specs"\n' >"$odd/usr/bin/musl-gcc"
