@@ -15,16 +15,6 @@ namespace {
 // The child exits with this when the kernel refuses to let it be traced.
 constexpr int untraceable = 125;
 
-std::string slurp(int fd)
-{
-    std::string text;
-    char buf[4096];
-    lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
-    return text;
-}
-
 // Every descriptor the harness opens is close-on-exec: greeter holds only 0, 1 and 2.
 int temp_file()
 {
@@ -136,11 +126,21 @@ Outcome finish_greeter(const Child& child)
         outcome.status = outcome.exited ? WEXITSTATUS(wstatus) : -1;
         outcome.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     }
-    outcome.out = slurp(child.out);
-    outcome.err = slurp(child.err);
+    outcome.out = read_all(child.out);
+    outcome.err = read_all(child.err);
     close(child.out);
     close(child.err);
     return outcome;
+}
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char buf[4096];
+    lseek(fd, 0, SEEK_SET); // fails harmlessly on a pipe
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    return text;
 }
 
 Outcome run_greeter(const Launch& launch)

@@ -52,3 +52,6 @@ Child start_greeter(const Launch& launch);
 Outcome finish_greeter(const Child& child);
 
 constexpr std::chrono::seconds greeter_time_limit{10};
+
+// Everything left to read from fd, from its start where it is a file.
+std::string read_all(int fd);

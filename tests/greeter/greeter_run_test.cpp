@@ -28,15 +28,6 @@ Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& 
     return run_greeter(Launch{std::move(args), arrange, env, with_argv0});
 }
 
-std::string slurp(int fd)
-{
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
-    return text;
-}
-
 void expect_greeting(const Outcome& o)
 {
     EXPECT_FALSE(o.hung);
@@ -126,7 +117,7 @@ TEST(Greeter, LeavesPendingStandardInputUnread)
     ASSERT_EQ(write(in[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
     close(in[1]); // so that a greeter reading to the end gets there instead of hanging
     expect_greeting(run_greeter({}, [&] { dup2(in[0], 0); }));
-    EXPECT_EQ(slurp(in[0]), data);
+    EXPECT_EQ(read_all(in[0]), data);
     close(in[0]);
 }
 
@@ -146,7 +137,7 @@ TEST(Greeter, WritesTheLineIntoAPipe)
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
-    EXPECT_EQ(slurp(p[0]), hello);
+    EXPECT_EQ(read_all(p[0]), hello);
     close(p[0]);
 }
 

@@ -16,7 +16,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -97,11 +96,7 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     std::string lines;
-    std::thread reader([&] {
-        char buf[4096];
-        for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
-            lines.append(buf, static_cast<size_t>(n));
-    });
+    std::thread reader([&] { lines = read_all(err[0]); });
     std::vector<pid_t> children;
     char path[] = GREETER_PATH;
     char* argv[] = {path, nullptr};
