@@ -3,7 +3,7 @@
 # client, a pkg-config client, the tree moved elsewhere, DESTDIR, --strip, and under a
 # multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
-# BINDIR INCLUDEDIR MANDIR (the configured install folders) and CONFIGURATION_TYPES.
+# INSTALL_PREFIX BINDIR INCLUDEDIR MANDIR (as configured) and CONFIGURATION_TYPES.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -41,10 +41,9 @@ mv "$prefix" "$WORK/moved"
 cmake_client "$WORK/moved" cmake-client-moved
 pkgconfig_client "$WORK/moved" pkgconfig-client-moved
 
-configured_prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD_DIR/CMakeCache.txt")
 DESTDIR=$WORK/stage install_tree
 while IFS= read -r f; do
-  [[ -f $WORK/stage$configured_prefix/$f ]] || fail "DESTDIR install lacks $configured_prefix/$f"
+  [[ -f $WORK/stage$INSTALL_PREFIX/$f ]] || fail "DESTDIR install lacks $INSTALL_PREFIX/$f"
 done <<<"$expected"
 
 # --strip strips the program, never the object: its symbol table is what users link against.
