@@ -1,8 +1,21 @@
-# Sourced by the package tests: builds and runs a user's program against an installed
-# numkit, the two ways users take it. Needs CMAKE, GENERATOR, MAKE_PROGRAM, CC,
-# PKG_CONFIG, CLIENT_SOURCE, LIBDIR and WORK in the environment.
+# Sourced by the package tests: what an install tree holds, and a user's program built and
+# run against an installed numkit, the two ways users take it. Needs CMAKE, GENERATOR,
+# MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, BINDIR, LIBDIR, INCLUDEDIR, MANDIR and WORK
+# in the environment.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+install_tree_files() { # one a line, sorted, relative to the prefix
+  LC_ALL=C sort <<END
+$BINDIR/greeter
+$INCLUDEDIR/numkit.h
+$LIBDIR/cmake/numkit/numkitConfig.cmake
+$LIBDIR/cmake/numkit/numkitConfigVersion.cmake
+$LIBDIR/numkit.o
+$LIBDIR/pkgconfig/numkit.pc
+$MANDIR/man1/greeter.1
+END
+}
 
 cmake_client() { # PREFIX NAME
   "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \

@@ -3,7 +3,7 @@
 # client, a pkg-config client, the tree moved elsewhere, DESTDIR, --strip, and under a
 # multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
-# INSTALL_PREFIX BINDIR INCLUDEDIR MANDIR (as configured) and CONFIGURATION_TYPES.
+# INSTALL_PREFIX (as configured) and CONFIGURATION_TYPES.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -12,16 +12,7 @@ install_tree() { "$CMAKE" --install "$BUILD_DIR" --config "$CONFIG" "$@" >/dev/n
 prefix=$WORK/prefix
 install_tree --prefix "$prefix"
 
-expected=$(LC_ALL=C sort <<END
-$BINDIR/greeter
-$INCLUDEDIR/numkit.h
-$LIBDIR/cmake/numkit/numkitConfig.cmake
-$LIBDIR/cmake/numkit/numkitConfigVersion.cmake
-$LIBDIR/numkit.o
-$LIBDIR/pkgconfig/numkit.pc
-$MANDIR/man1/greeter.1
-END
-)
+expected=$(install_tree_files)
 [[ $(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) == "$expected" ]] ||
   fail "installed files differ: $(cd "$prefix" && find . -type f)"
 

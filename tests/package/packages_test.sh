@@ -2,8 +2,7 @@
 # Makes the release packages and uses them as users do: the tarball holds the install
 # tree; each Debian package says what it is and needs nothing, the greeter it holds
 # runs, and clients build against the numkit it holds, with pkg-config and find_package.
-# Environment: as clients.sh, and BUILD_DIR CONFIG CPACK DPKG_DEB VERSION BINDIR
-# INCLUDEDIR MANDIR.
+# Environment: as clients.sh, and BUILD_DIR CONFIG CPACK DPKG_DEB VERSION.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -14,10 +13,9 @@ tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
 tar -C "$WORK/tgz" -xzf "$tarball"
 top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
-for f in "$BINDIR/greeter" "$MANDIR/man1/greeter.1" "$INCLUDEDIR/numkit.h" "$LIBDIR/numkit.o" \
-  "$LIBDIR/pkgconfig/numkit.pc" "$LIBDIR/cmake/numkit/numkitConfig.cmake"; do
+while IFS= read -r f; do
   [[ -f $top/$f ]] || fail "tarball lacks $f"
-done
+done < <(install_tree_files)
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
 
 # Debian package names: lower-case letters, digits, +, - and . only.
