@@ -1,33 +1,51 @@
-# Release packages from the install rules: `cpack -G TGZ` gives one tarball of the
-# install tree, `cpack -G DEB` one Debian package for each component.
+# Release packages from the install rules: the `package` target makes one tarball of the
+# install tree and a Debian package for greeter and for numkit-dev; `package_source` makes
+# one tarball of the sources.
 set(CPACK_PACKAGE_NAME greeter-numkit)
 set(CPACK_PACKAGE_VENDOR "greeter and numkit developers")
 set(GREETER_NUMKIT_MAINTAINER "greeter and numkit developers <maintainers@greeter-numkit.invalid>"
     CACHE STRING "Maintainer named in the Debian packages")
 set(CPACK_PACKAGE_CONTACT "${GREETER_NUMKIT_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-x86_64")
-set(CPACK_STRIP_FILES "") # greeter ships with its symbols, like the install tree; numkit.o always does
+set(CPACK_GENERATOR TGZ DEB)
 
-set(CPACK_COMPONENTS_ALL greeter numkit)
-# Each description's first line is the package's summary.
-set(CPACK_COMPONENT_GREETER_DESCRIPTION
-    "Prints hello world\ngreeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
-set(CPACK_COMPONENT_NUMKIT_DESCRIPTION
-    "Integer functions with 32-bit wrapping arithmetic, as one object file\nnumkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
+# Packages record this time, 2026-12-24 00:00 UTC, the day of release 1.0.0, unless
+# SOURCE_DATE_EPOCH says otherwise: the same sources give the same archives on any day.
+set(GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
+set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH "${GREETER_NUMKIT_RELEASE_EPOCH}")
 
+# The source tarball holds the files git would commit and nothing else (see cpack-options.cmake).
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
+set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_GREETER_NUMKIT_SOURCE_STAGE "${PROJECT_BINARY_DIR}/_CPack_Packages/source-files")
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_GREETER_NUMKIT_SOURCE_STAGE};/")
+
+include(cmake/debian.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL debian_greeter debian_numkit)
+# Each description's first line is the package's summary.
+set(CPACK_COMPONENT_DEBIAN_GREETER_DESCRIPTION
+    "Prints hello world\ngreeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
+set(CPACK_COMPONENT_DEBIAN_NUMKIT_DESCRIPTION
+    "Integer functions with 32-bit wrapping arithmetic, as one object file\nnumkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_SOURCE greeter-numkit)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_GREETER_PACKAGE_NAME greeter)
-set(CPACK_DEBIAN_GREETER_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_NUMKIT_PACKAGE_NAME numkit-dev)
-set(CPACK_DEBIAN_NUMKIT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEBIAN_GREETER_PACKAGE_NAME greeter)
+set(CPACK_DEBIAN_DEBIAN_GREETER_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_NAME numkit-dev)
+set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_SECTION libdevel)
 # Nothing to depend on: greeter is static and numkit.o needs no library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
+set(CPACK_GREETER_NUMKIT_AR "${CMAKE_AR}")
 
 include(CPack)

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg)
+  man-db git valgrind dpkg lintian faketime)
 
 distribution=
 if [[ -r /etc/os-release ]]; then

@@ -1,6 +1,6 @@
 # Sourced by the package tests: what an install tree holds, and a user's program built and
 # run against an installed numkit, the two ways users take it. Needs CMAKE, GENERATOR,
-# MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, BINDIR, LIBDIR, INCLUDEDIR, MANDIR and WORK
+# MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR and WORK
 # in the environment.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -14,6 +14,7 @@ $LIBDIR/cmake/numkit/numkitConfigVersion.cmake
 $LIBDIR/numkit.o
 $LIBDIR/pkgconfig/numkit.pc
 $MANDIR/man1/greeter.1
+$DOCDIR/LICENSE
 END
 }
 

@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Makes the release packages and uses them as users do: the tarball holds the install
-# tree; each Debian package says what it is and needs nothing, the greeter it holds
-# runs, and clients build against the numkit it holds, with pkg-config and find_package.
-# Environment: as clients.sh, and BUILD_DIR CONFIG CPACK DPKG_DEB VERSION.
+# Makes the release packages as the package target does and uses them as users do: the
+# tarball holds the install tree and the licence; each Debian package says what it is,
+# needs nothing, and is laid out as Debian's own are (greeter stripped with its man page
+# compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
+# greeter it holds runs, and clients build against the numkit it holds, with pkg-config
+# and find_package.
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
-"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G "TGZ;DEB" -B "$WORK/packages" >/dev/null
+"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
+made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
+[[ $made == "$(printf '%s\n' "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${VERSION}_amd64.deb" \
+  "numkit-dev_${VERSION}_amd64.deb")" ]] || fail "the packages made are: $made"
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
 tar -C "$WORK/tgz" -xzf "$tarball"
 top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
-while IFS= read -r f; do
-  [[ -f $top/$f ]] || fail "tarball lacks $f"
-done < <(install_tree_files)
+[[ $(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) == "$(install_tree_files)" ]] ||
+  fail "tarball holds: $(cd "$top" && find . -type f)"
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
+cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
 # Debian package names: lower-case letters, digits, +, - and . only.
 check_deb() { # FILE PACKAGE
   local deb=$WORK/packages/$1
-  [[ -f $deb ]] || fail "no $1; made: $(ls "$WORK/packages")"
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
   [[ $("$DPKG_DEB" -f "$deb" Version) == "$VERSION" ]] || fail "$1: Version"
@@ -31,19 +36,30 @@ check_deb() { # FILE PACKAGE
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
   "$DPKG_DEB" -x "$deb" "$WORK/root-$2"
   "$DPKG_DEB" -I "$deb"
+  local doc=$WORK/root-$2/usr/share/doc/$2
+  grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||
+    fail "$2: no copyright file with the licence"
+  [[ $(zcat "$doc/changelog.gz" | head -n 1) == "greeter-numkit ($VERSION) "* ]] || fail "$2: changelog"
 }
+files_in() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
 check_deb "greeter_${VERSION}_amd64.deb" greeter
 greeter_root=$WORK/root-greeter/usr
-[[ $(cd "$greeter_root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) == \
-  "$(printf '%s\n' "$BINDIR/greeter" "$MANDIR/man1/greeter.1" | LC_ALL=C sort)" ]] ||
-  fail "greeter package holds: $(cd "$greeter_root" && find . -type f)"
-[[ $("$greeter_root/$BINDIR/greeter") == "hello world" ]] || fail "greeter from its package"
+[[ $(files_in "$greeter_root") == "$(printf '%s\n' bin/greeter share/doc/greeter/changelog.gz \
+  share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
+  fail "greeter package holds: $(files_in "$greeter_root")"
+[[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
+! "$READELF" -S "$greeter_root/bin/greeter" | grep -q '\.symtab' || fail "the packaged greeter is not stripped"
+zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$SOURCE_DIR/greeter/greeter.1" || fail "man page"
 
 check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev
 numkit_root=$WORK/root-numkit-dev/usr
-[[ ! -e $numkit_root/$BINDIR ]] || fail "numkit-dev holds programs"
-cmake_client "$numkit_root" cmake-client
-pkgconfig_client "$numkit_root" pkgconfig-client
+multiarch=lib/x86_64-linux-gnu
+[[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \
+  "$multiarch/cmake/numkit/numkitConfigVersion.cmake" "$multiarch/numkit.o" "$multiarch/pkgconfig/numkit.pc" \
+  share/doc/numkit-dev/changelog.gz share/doc/numkit-dev/copyright)" ]] ||
+  fail "numkit-dev package holds: $(files_in "$numkit_root")"
+LIBDIR=$multiarch cmake_client "$numkit_root" cmake-client
+LIBDIR=$multiarch pkgconfig_client "$numkit_root" pkgconfig-client
 
 echo "packages test passed"

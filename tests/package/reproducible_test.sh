@@ -1,49 +1,60 @@
 #!/usr/bin/env bash
-# Builds the sources four times, from copies at different paths into build folders at
-# different paths, outside the source tree and inside it at different depths, and
-# requires byte-identical installed trees.
+# Builds and packages the sources four times, from copies at different paths into build
+# folders at different paths (outside the source tree and inside it at different depths),
+# on clocks days apart, in other time zones and locales and under other umasks, and
+# requires byte-identical installed files, with the same modes, and byte-identical packages.
+# (The installed folders keep the installer's umask, as any install does.)
 # They are configured as a user with only a compiler and CMake would: no GoogleTest, no
 # Google Benchmark.
-# Usage: CMAKE=cmake reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+# Usage: CMAKE=cmake CPACK=cpack FAKETIME=faketime reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2 config=$3
 shift 3
 configure_args=("$@")
+# Nothing set by the builder: the packages take their time from the sources.
+unset SOURCE_DATE_EPOCH
 
 rm -rf "$work"
-copy() { # DESTINATION
-  mkdir -p "$1"
-  if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    # The working tree's files that git would commit, edits included.
-    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
-      xargs -0 cp --parents -t "$1")
-  else
-    (cd "$source_dir" && tar --exclude='./build*' -cf - .) | tar -C "$1" -xf -
-  fi
-}
 one=$work/one/src two=$work/second-copy/deeper/src
-copy "$one"
-copy "$two"
+bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$one"
+bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$two"
 
-build() { # SOURCE BUILD
-  "$CMAKE" -S "$1" -B "$2" -DCMAKE_BUILD_TYPE="$config" "${configure_args[@]}" \
-    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
-  "$CMAKE" --build "$2" --config "$config" >/dev/null
-  "$CMAKE" --install "$2" --config "$config" --prefix "$2/staged" >/dev/null
+build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK
+  local source=$1 build=$2
+  (
+    umask "$6"
+    export TZ=$4 LC_ALL=$5 FAKETIME_DONT_FAKE_MONOTONIC=1
+    clock=("$FAKETIME" -f "+$3d")
+    "${clock[@]}" "$CMAKE" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE="$config" "${configure_args[@]}" \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+    "${clock[@]}" "$CMAKE" --build "$build" --config "$config" >/dev/null
+    "${clock[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" >/dev/null
+    "${clock[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages" >/dev/null
+    "${clock[@]}" date
+  )
 }
 builds=("$work/one/build" "$work/elsewhere/b" "$one/build/in-tree" "$two/b")
-build "$one" "${builds[0]}"
-build "$two" "${builds[1]}"
-build "$one" "${builds[2]}"
-build "$two" "${builds[3]}"
+build "$one" "${builds[0]}" 0 UTC C 022
+build "$two" "${builds[1]}" 9 Pacific/Kiritimati fr_FR.UTF-8 077
+build "$one" "${builds[2]}" 23 America/St_Johns C.UTF-8 002
+build "$two" "${builds[3]}" 41 Asia/Kathmandu de_DE 027
 
 status=0
-reference=${builds[0]}/staged
-while IFS= read -r -d '' f; do
+same() { # FILE, relative to each build folder
+  local b
   for b in "${builds[@]:1}"; do
-    cmp "$reference/$f" "$b/staged/$f" || status=1
+    cmp "${builds[0]}/$1" "$b/$1" || status=1
   done
-  ((status)) || echo "$f: identical in all four builds"
-done < <(cd "$reference" && find . -type f -print0 | LC_ALL=C sort -z)
+  ((status)) || echo "$1: identical in all four builds"
+}
+modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
+while IFS= read -r -d '' f; do
+  same "staged/$f"
+done < <(cd "${builds[0]}/staged" && find . -type f -print0 | LC_ALL=C sort -z)
+for b in "${builds[@]:1}"; do
+  diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
+done
+while IFS= read -r -d '' f; do
+  same "packages/$f"
+done < <(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
 exit $status

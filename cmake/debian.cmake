@@ -1,0 +1,46 @@
+# The Debian packages' own files, as Debian lays them out under /usr whatever this build was
+# configured for: greeter stripped with its man page compressed, numkit-dev in the multiarch
+# library folder, each with its copyright file and changelog. They belong to components that
+# only cpack installs, so the install tree and the tarball stay as configured.
+set(debian_multiarch x86_64-linux-gnu)
+set(debian_files "${PROJECT_BINARY_DIR}/debian")
+
+# copyright, in Debian's machine-readable format, with LICENSE's text as its licence paragraph.
+file(READ LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${licence}")
+set(DEBIAN_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*\n(Permission)" "\\1" licence "${licence}")
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
+configure_file(cmake/debian/copyright.in "${debian_files}/copyright" @ONLY)
+
+# changelog, dated the release day whatever the day of the build.
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} "${GREETER_NUMKIT_RELEASE_EPOCH}")
+string(TIMESTAMP DEBIAN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+configure_file(cmake/debian/changelog.in "${debian_files}/changelog" @ONLY)
+
+# Compressed as Debian does it: -n keeps the name and time out of the gzip header.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(compressed)
+foreach(source IN ITEMS "${debian_files}/changelog" "${PROJECT_SOURCE_DIR}/greeter/greeter.1")
+  get_filename_component(name "${source}" NAME)
+  add_custom_command(OUTPUT "${debian_files}/gz/${name}.gz"
+                     COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${debian_files}/gz/${name}"
+                     COMMAND "${GZIP_EXECUTABLE}" -9nf "${debian_files}/gz/${name}"
+                     DEPENDS "${source}" VERBATIM)
+  list(APPEND compressed "${debian_files}/gz/${name}.gz")
+endforeach()
+add_custom_target(debian_package_files ALL DEPENDS ${compressed})
+
+install(TARGETS greeter RUNTIME DESTINATION bin COMPONENT debian_greeter EXCLUDE_FROM_ALL)
+install(FILES "${debian_files}/gz/greeter.1.gz" DESTINATION share/man/man1 COMPONENT debian_greeter EXCLUDE_FROM_ALL)
+install(FILES cmake/debian/greeter.lintian-overrides DESTINATION share/lintian/overrides RENAME greeter
+        COMPONENT debian_greeter EXCLUDE_FROM_ALL)
+install_numkit("lib/${debian_multiarch}" include debian_numkit EXCLUDE_FROM_ALL)
+install(FILES "${debian_files}/copyright" "${debian_files}/gz/changelog.gz" DESTINATION share/doc/greeter
+        COMPONENT debian_greeter EXCLUDE_FROM_ALL)
+install(FILES "${debian_files}/copyright" "${debian_files}/gz/changelog.gz" DESTINATION share/doc/numkit-dev
+        COMPONENT debian_numkit EXCLUDE_FROM_ALL)

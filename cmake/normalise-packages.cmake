@@ -1,0 +1,32 @@
+# Run by cpack around packing, so that any builder's packages are the same bytes: CPack's
+# own archives take modes from the umask, and owners and order from the machine.
+if(NOT CPACK_PACKAGE_FILES)
+  # Before packing: the staged files' modes as a umask of 022 gives them.
+  execute_process(COMMAND chmod -R u+rwX,go=rX "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+  return()
+endif()
+
+# After: each tarball again, in name order, owned by root, dated SOURCE_DATE_EPOCH, with no time
+# in its gzip header; each Debian package's members again, with the same owner and mode.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  set(unpacked "${package}.d")
+  file(REMOVE_RECURSE "${unpacked}")
+  file(MAKE_DIRECTORY "${unpacked}")
+  if(package MATCHES "\\.tar\\.gz$")
+    execute_process(COMMAND tar -C "${unpacked}" -xzf "${package}" COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB top RELATIVE "${unpacked}" "${unpacked}/*")
+    execute_process(COMMAND tar -C "${unpacked}" --sort=name --owner=0 --group=0 --numeric-owner
+                            --mode=u+rwX,go=rX "--mtime=@$ENV{SOURCE_DATE_EPOCH}" --format=gnu -cf "${package}.tar" ${top}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND gzip -9nf "${package}.tar" COMMAND_ERROR_IS_FATAL ANY)
+    file(RENAME "${package}.tar.gz" "${package}")
+  elseif(package MATCHES "\\.deb$")
+    # ar's deterministic mode: owner 0, mode 0644, time 0, in the order dpkg requires.
+    execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" x "${package}" WORKING_DIRECTORY "${unpacked}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${package}")
+    execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" rcD "${package}" debian-binary control.tar.gz data.tar.gz
+                    WORKING_DIRECTORY "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(REMOVE_RECURSE "${unpacked}")
+endforeach()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Copies the project's sources from SOURCE_DIR to DESTINATION, and nothing else: in a git
+# work tree the files git would commit, edits included; elsewhere, as in an unpacked source
+# tarball, every file. Either way no .git and no build folder (any folder that holds a
+# CMakeCache.txt), whatever it is called and wherever it lies.
+# Usage: copy-sources.sh SOURCE_DIR DESTINATION
+set -euo pipefail
+source_dir=$1 destination=$2
+mkdir -p "$destination"
+destination=$(cd "$destination" && pwd -P)
+cd "$source_dir"
+source_dir=$(pwd -P)
+
+candidates() {
+  if git rev-parse --show-toplevel 2>/dev/null | grep -qxF "$(pwd -P)"; then
+    git ls-files -z --cached --others --exclude-standard
+  else
+    find . -name .git -prune -o -type f -printf '%P\0'
+  fi
+}
+
+build_folders=()
+while IFS= read -r -d '' cache; do
+  build_folders+=("$(dirname "$cache")/")
+done < <(find . -name .git -prune -o -name CMakeCache.txt -type f -printf '%P\0')
+
+candidates | while IFS= read -r -d '' f; do
+  [[ -f $f ]] || continue # deleted in the work tree
+  for folder in "${build_folders[@]}"; do
+    [[ $f == "$folder"* ]] && continue 2
+  done
+  [[ $source_dir/$f == "$destination/"* ]] && continue # a destination inside the sources
+  printf '%s\0' "$f"
+done | xargs -0 --no-run-if-empty cp --parents -t "$destination"
