@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -71,6 +75,48 @@ TEST_F(GreeterElf, CarriesTheCLibraryConfigureAnnounced)
         glibc = glibc || s.name == "__libc_setup_tls";
     }
     EXPECT_EQ(musl ? "musl" : glibc ? "system" : "neither", std::string(GREETER_LIBC_USED));
+}
+
+// The error path fills a stack buffer with lengths known only at run time: it must be
+// built with the stack protector, which loads the canary from %fs:0x28 on entry and calls
+// __stack_chk_fail when it has changed on return.
+TEST_F(GreeterElf, ErrorPathChecksItsStackCanary)
+{
+    std::optional<ElfSymbol> function;
+    std::uint64_t canary_failure = 0;
+    for (const ElfSymbol& s : elf.symbols()) {
+        if (s.type == STT_FUNC && s.name.find("report_write_error") != std::string::npos)
+            function = s;
+        if (s.name == "__stack_chk_fail" || s.name == "__stack_chk_fail_local")
+            canary_failure = s.value;
+    }
+    ASSERT_TRUE(function) << "no report_write_error in the symbol table";
+    ASSERT_NE(canary_failure, 0u) << "nothing in greeter calls __stack_chk_fail";
+
+    std::span<const unsigned char> code;
+    for (const Elf64_Shdr& section : elf.sections())
+        if (section.sh_type == SHT_PROGBITS && function->value >= section.sh_addr &&
+            function->value + function->size <= section.sh_addr + section.sh_size)
+            code = elf.contents(section).subspan(function->value - section.sh_addr, function->size);
+    ASSERT_FALSE(code.empty());
+
+    bool reads_canary = false;
+    bool calls_failure = false;
+    for (std::size_t i = 0; i + 9 <= code.size(); ++i) {
+        // fs: prefix, REX.W, an opcode, a ModRM and SIB for an absolute address, then 0x28.
+        const unsigned char* c = &code[i];
+        reads_canary = reads_canary || (c[0] == 0x64 && (c[1] & 0xf8) == 0x48 && (c[3] & 0xc7) == 0x04 &&
+                                        c[4] == 0x25 && c[5] == 0x28 && c[6] == 0 && c[7] == 0 && c[8] == 0);
+    }
+    for (std::size_t i = 0; i + 5 <= code.size(); ++i) {
+        if (code[i] != 0xe8) // call rel32
+            continue;
+        std::int32_t displacement;
+        std::memcpy(&displacement, &code[i + 1], sizeof displacement);
+        calls_failure = calls_failure || function->value + i + 5 + displacement == canary_failure;
+    }
+    EXPECT_TRUE(reads_canary) << function->name << " never reads the stack canary";
+    EXPECT_TRUE(calls_failure) << function->name << " never calls __stack_chk_fail";
 }
 
 TEST_F(GreeterElf, LinksNoCxxRuntime)
