@@ -2,13 +2,13 @@
 # Builds greeter on musl and on the system's C library, then runs the start-up
 # benchmark (both greeters side by side) and the numkit benchmark.
 # Usage: bench/run.sh [--quick] [PRESET [SYSTEM_LIBC_PRESET]]
-#   --quick: a few runs only, to check that the benchmarks build and run.
+#   --quick: a few runs only, to check that the benchmarks build and run; their times mean nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 startup_args=() numkit_args=()
 if [[ ${1-} == --quick ]]; then
-  startup_args=(--rounds 2 --runs 5)
+  startup_args=(--quick)
   numkit_args=(--benchmark_min_time=0.001 --benchmark_repetitions=2)
   shift
 fi
@@ -28,4 +28,7 @@ phase "Start-up: greeter on both C libraries against the system-call floor"
 "$bench/greeter_startup_bench" "${startup_args[@]}" \
   --other-greeter "build/$system_preset/bin/greeter" --other-label "greeter (system C library)"
 phase "numkit: my_pow against a multiply chain, the other functions against return_five"
+if ((${#numkit_args[@]})); then
+  echo "--quick: a few iterations only; the times and ratios below mean nothing"
+fi
 "$bench/numkit_bench" "${numkit_args[@]}"

@@ -116,8 +116,10 @@ long long instructions(const Command& c, const std::string& valgrind)
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr,
-                 "usage: greeter_startup_bench [--rounds N] [--runs N] [--other-greeter PATH [--other-label TEXT]]\n");
+    std::fprintf(
+        stderr,
+        "usage: greeter_startup_bench [--quick] [--rounds N] [--runs N] [--other-greeter PATH [--other-label TEXT]]\n"
+        "  --quick: 2 rounds of 5 runs, to see that it runs; times are then left out\n");
     std::exit(2);
 }
 
@@ -129,8 +131,15 @@ int main(int argc, char** argv)
     int runs = 300;
     std::string other_greeter;
     std::string other_label = "greeter, other C library";
+    bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--quick") {
+            quick = true;
+            rounds = 2;
+            runs = 5;
+            continue;
+        }
         if (i + 1 >= argc)
             usage();
         if (arg == "--rounds")
@@ -182,14 +191,21 @@ int main(int argc, char** argv)
     const std::optional<std::string> valgrind = on_path("valgrind");
     std::printf("%d interleaved rounds x %d runs of each command; stdout to /dev/null; environment %s\n\n", rounds,
                 runs, env_path);
-    std::printf("%-34s %12s %12s %14s %14s\n", "command", "median us", "x floor", strip ? "stripped B" : "file B",
+    if (quick)
+        std::printf("--quick: too few runs for times to mean anything, so they are left out; sizes and\n"
+                    "instruction counts are exact.\n\n");
+    // The heads as the README's table has them; µ and × take two bytes for one column.
+    std::printf("%-34s %13s %13s %14s %14s\n", "command", "median µs", "× floor", strip ? "stripped bytes" : "bytes",
                 valgrind ? "instructions" : "");
     for (size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> ratios;
         for (int r = 0; r < rounds; ++r)
             ratios.push_back(micros[c][static_cast<size_t>(r)] / micros[0][static_cast<size_t>(r)]);
-        std::printf("%-34s %12.1f %12.3f %14ld", commands[c].label.c_str(), median(micros[c]), median(ratios),
-                    stripped_size(commands[c].file, strip));
+        if (quick)
+            std::printf("%-34s %12s %12s", commands[c].label.c_str(), "-", "-");
+        else
+            std::printf("%-34s %12.1f %12.3f", commands[c].label.c_str(), median(micros[c]), median(ratios));
+        std::printf(" %14ld", stripped_size(commands[c].file, strip));
         if (valgrind)
             std::printf(" %14lld", instructions(commands[c], *valgrind));
         std::printf("\n");
