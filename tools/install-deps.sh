@@ -16,8 +16,8 @@ if [[ ! " $distribution " =~ \ (debian|ubuntu)\  ]] || ! command -v dpkg-query >
 This script knows Debian and Ubuntu. Elsewhere, install with your package manager:
   CMake 3.25 or newer, Ninja, GCC with g++ (and Clang for the Clang presets),
   musl with its static libc.a and headers (Fedora: musl-devel musl-gcc; Arch: musl),
-  GoogleTest, Google Benchmark, pkg-config, clang-format 14, groff, man, valgrind, git
-  and dpkg-deb.
+  GoogleTest, Google Benchmark, pkg-config, clang-format 14, groff, man, valgrind, git,
+  dpkg-deb, lintian and faketime.
 END
   exit 1
 fi
@@ -26,7 +26,22 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-((${#missing[@]})) || exit 0
+
+# The presets need CMake 3.25: older Debian and Ubuntu releases ship an older one.
+check_cmake() {
+  local version
+  version=$(cmake --version 2>/dev/null | sed -n 's/^cmake version \([0-9]*\.[0-9]*\).*/\1/p')
+  if [[ -z $version ]] || ! printf '3.25\n%s\n' "$version" | sort -V -C; then
+    echo "CMake ${version:-(none)} is too old: 3.25 or newer is needed (Debian: bookworm or its backports)" >&2
+    exit 1
+  fi
+}
+
+if ((${#missing[@]} == 0)); then
+  check_cmake
+  echo "All ${#packages[@]} packages the build, tests and benchmarks need are installed."
+  exit 0
+fi
 
 as_root=()
 if ((EUID != 0)); then
@@ -36,3 +51,5 @@ fi
 echo "Installing ${missing[*]}"
 "${as_root[@]}" apt-get update
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+check_cmake
+echo "Installed ${missing[*]}."
