@@ -65,6 +65,33 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
     EXPECT_TRUE(stack_seen) << "no PT_GNU_STACK: the kernel would assume an executable stack";
 }
 
+// Two loadable segments, as the README says: headers, code and constants read-execute, data
+// read-write. Each more is a mapping and page faults on every start.
+TEST_F(GreeterElf, HasTwoLoadableSegmentsAndNoInterpreter)
+{
+    std::vector<Elf64_Word> flags;
+    for (const Elf64_Phdr& p : elf.segments())
+        if (p.p_type == PT_LOAD)
+            flags.push_back(p.p_flags);
+    EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W}));
+    EXPECT_FALSE(has_segment(PT_INTERP));
+    EXPECT_TRUE(has_segment(PT_GNU_RELRO));
+    EXPECT_TRUE(has_segment(PT_GNU_STACK));
+}
+
+// The musl build links no compiler start files: crtbeginS.o and crtendS.o bring C++ static
+// destructors, transactional-memory clones and frame registration, and work on every start.
+TEST_F(GreeterElf, OnMuslLinksNoCompilerStartFiles)
+{
+    if (std::string(GREETER_LIBC_USED) != "musl")
+        return; // glibc's static start-up runs them; the driver links them there
+    const char* const from_crtbegin[] = {"frame_dummy", "__do_global_dtors_aux", "register_tm_clones",
+                                         "deregister_tm_clones", "__TMC_END__"};
+    for (const ElfSymbol& s : elf.symbols())
+        for (const char* name : from_crtbegin)
+            EXPECT_NE(s.name, name);
+}
+
 // Start-up functions that only the one C library or the other defines.
 TEST_F(GreeterElf, CarriesTheCLibraryConfigureAnnounced)
 {

@@ -38,7 +38,7 @@ bool wait_until(pid_t pid, int& wstatus, std::chrono::steady_clock::time_point d
     }
 }
 
-// Follows a traced child from its exec to its end, noting each write and writev it enters.
+// Follows a traced child from its exec to its end, noting each system call it enters.
 bool follow(pid_t pid, Outcome& outcome, int& wstatus, std::chrono::steady_clock::time_point deadline)
 {
     if (!wait_until(pid, wstatus, deadline))
@@ -65,6 +65,7 @@ bool follow(pid_t pid, Outcome& outcome, int& wstatus, std::chrono::steady_clock
                 user_regs_struct regs{};
                 ptrace(PTRACE_GETREGS, pid, 0, &regs);
                 const long number = static_cast<long>(regs.orig_rax);
+                outcome.syscalls.push_back(number);
                 if (number == SYS_write || number == SYS_writev)
                     outcome.writes.push_back({number, static_cast<int>(regs.rdi)});
             }

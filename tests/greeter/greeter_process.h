@@ -22,8 +22,9 @@ struct Outcome {
     bool hung = false; // killed after the time limit
     std::string out;   // what reached the stdout capture file
     std::string err;
-    bool traced = false; // whether `writes` was recorded; ptrace may be refused
+    bool traced = false; // whether `writes` and `syscalls` were recorded; ptrace may be refused
     std::vector<WriteCall> writes;
+    std::vector<long> syscalls; // every system call entered after the exec, in order
 };
 
 struct Launch {

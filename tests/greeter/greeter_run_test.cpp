@@ -2,6 +2,7 @@
 // odd argument vectors, odd standard input, standard output that fails.
 
 #include "greeter_process.h"
+#include "not_run.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST(Greeter, WritesTheLineIntoAPipe)
 TEST(Greeter, WritesTheLineToATerminal)
 {
     if (access("/dev/ptmx", F_OK) != 0)
-        GTEST_SKIP() << "no /dev/ptmx on this machine: no terminal to write to";
+        NOT_RUN_HERE("no /dev/ptmx on this machine: no terminal to write to");
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(grantpt(terminal), 0);

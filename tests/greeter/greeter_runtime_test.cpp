@@ -3,6 +3,7 @@
 
 #include "elf_image.h"
 #include "greeter_process.h"
+#include "not_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <gnu/libc-version.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -43,11 +47,58 @@ TEST(GreeterWrites, TheLineInOneWriteAndNothingElse)
 {
     const Outcome o = run_greeter(arranged({}, true));
     if (!o.traced)
-        GTEST_SKIP() << "ptrace is not permitted here: the write calls cannot be counted";
+        NOT_RUN_HERE("ptrace is not permitted here: the write calls cannot be counted");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "hello world\n");
     EXPECT_EQ(writes_to(o, 1).size(), 1u);
     EXPECT_EQ(o.writes.size(), 1u) << "writes to other descriptors";
+}
+
+// System calls by name, for readable failures.
+std::vector<std::string> named(const std::vector<long>& numbers)
+{
+    static const std::map<long, std::string> names = {{SYS_arch_prctl, "arch_prctl"},
+                                                      {SYS_brk, "brk"},
+                                                      {SYS_exit_group, "exit_group"},
+                                                      {SYS_getrandom, "getrandom"},
+                                                      {SYS_ioctl, "ioctl"},
+                                                      {SYS_mprotect, "mprotect"},
+                                                      {SYS_newfstatat, "newfstatat"},
+                                                      {SYS_prlimit64, "prlimit64"},
+                                                      {SYS_readlink, "readlink"},
+                                                      {SYS_rseq, "rseq"},
+                                                      {SYS_set_robust_list, "set_robust_list"},
+                                                      {SYS_set_tid_address, "set_tid_address"},
+                                                      {SYS_write, "write"},
+                                                      {SYS_writev, "writev"}};
+    std::vector<std::string> result;
+    for (long n : numbers) {
+        const auto name = names.find(n);
+        result.push_back(name != names.end() ? name->second : "syscall " + std::to_string(n));
+    }
+    return result;
+}
+
+// From start to exit, with stdout on a file, greeter makes the system calls the README lists
+// and no others: no terminal probe, no file read, no allocation beyond the C library's own.
+TEST(GreeterSystemCalls, FromStartToExitAreTheDocumentedOnes)
+{
+    std::vector<long> expected;
+    if (std::string(GREETER_LIBC_USED) == "musl")
+        expected = {SYS_arch_prctl, SYS_set_tid_address, SYS_mprotect, SYS_writev, SYS_exit_group};
+    else if (std::string(gnu_get_libc_version()) == "2.36")
+        expected = {SYS_brk,       SYS_brk,       SYS_arch_prctl, SYS_set_tid_address, SYS_set_robust_list,
+                    SYS_rseq,      SYS_prlimit64, SYS_readlink,   SYS_getrandom,       SYS_brk,
+                    SYS_brk,       SYS_brk,       SYS_mprotect,   SYS_newfstatat,      SYS_write,
+                    SYS_exit_group};
+    else
+        NOT_RUN_HERE("the list is known for musl and glibc 2.36, not for glibc " << gnu_get_libc_version());
+
+    const Outcome o = run_greeter(arranged({}, true));
+    if (!o.traced)
+        NOT_RUN_HERE("ptrace is not permitted here: the system calls cannot be listed");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(named(o.syscalls), named(expected));
 }
 
 struct FailingStdout {
@@ -66,7 +117,7 @@ TEST_P(GreeterErrorLine, ReachesStandardErrorInOneWrite)
 {
     const Outcome o = run_greeter(arranged(GetParam().arrange, true));
     if (!o.traced)
-        GTEST_SKIP() << "ptrace is not permitted here: the write calls cannot be counted";
+        NOT_RUN_HERE("ptrace is not permitted here: the write calls cannot be counted");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err.rfind("greeter: write error: ", 0), 0u) << o.err;
     EXPECT_EQ(writes_to(o, 2).size(), 1u) << o.err;
@@ -184,19 +235,21 @@ bool fill(int write_end)
     return full;
 }
 
-// The linker marks the relocated constants, .dynamic and the GOT as RELRO; once start-up
-// has relocated them they must be read-only, not merely labelled so in the header.
-TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
-{
-    const ElfImage elf{GREETER_PATH};
-    const auto segments = elf.segments();
-    const auto relro =
-        std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) { return p.p_type == PT_GNU_RELRO; });
-    ASSERT_NE(relro, segments.end());
+// What one run shows while main writes: where greeter was loaded, and which pages of its
+// RELRO range are not read-only.
+struct RelroView {
+    bool reached = false; // the run got as far as its write
+    uintptr_t load = 0;
+    uintptr_t pages = 0; // whole pages in the range
+    std::vector<uintptr_t> not_read_only;
+};
 
+RelroView observe_relro(const Elf64_Phdr& relro)
+{
+    RelroView view;
     int out[2];
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    ASSERT_TRUE(fill(out[1]));
+    if (pipe2(out, O_CLOEXEC) != 0 || !fill(out[1]))
+        return view;
     const Child child = start_greeter(arranged([&] { dup2(out[1], 1); }));
     close(out[1]);
 
@@ -213,16 +266,47 @@ TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
 
     const auto image =
         std::find_if(maps.begin(), maps.end(), [&](const Mapping& m) { return m.path == program && m.offset == 0; });
-    ASSERT_NE(image, maps.end()) << "greeter never reached its write";
+    if (image == maps.end())
+        return view;
+    view.reached = true;
+    view.load = image->start;
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (image->start + relro->p_vaddr) / page * page;
-    const uintptr_t last = (image->start + relro->p_vaddr + relro->p_memsz) / page * page;
-    ASSERT_LT(first, last) << "RELRO covers no whole page";
+    const uintptr_t first = (image->start + relro.p_vaddr) / page * page;
+    const uintptr_t last = (image->start + relro.p_vaddr + relro.p_memsz) / page * page;
     for (uintptr_t at = first; at < last; at += page) {
+        ++view.pages;
         const auto m =
             std::find_if(maps.begin(), maps.end(), [at](const Mapping& m) { return m.start <= at && at < m.end; });
-        ASSERT_NE(m, maps.end()) << std::hex << at;
-        EXPECT_EQ(m->permissions.substr(0, 3), "r--") << "page " << std::hex << at - image->start;
+        if (m == maps.end() || m->permissions.substr(0, 3) != "r--")
+            view.not_read_only.push_back(at - image->start);
     }
+    return view;
+}
+
+// The linker marks the relocated constants, .dynamic and the GOT as RELRO; once start-up
+// has relocated them they must be read-only, not merely labelled so in the header.
+// A range rounded to 8 or 16 KiB instead of the 4 KiB page goes wrong only at some load
+// addresses, so greeter runs until it has been loaded at each of the four 4 KiB steps within
+// 16 KiB. Placed at random, it misses one in 64 runs with a chance below 1 in 10 million.
+TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
+{
+    const ElfImage elf{GREETER_PATH};
+    const auto segments = elf.segments();
+    const auto relro =
+        std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) { return p.p_type == PT_GNU_RELRO; });
+    ASSERT_NE(relro, segments.end());
+
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::set<uintptr_t> steps_seen;
+    for (int run = 0; run < 64 && steps_seen.size() < 4; ++run) {
+        const RelroView view = observe_relro(*relro);
+        ASSERT_TRUE(view.reached) << "greeter never reached its write";
+        ASSERT_GT(view.pages, 0u) << "RELRO covers no whole page";
+        EXPECT_EQ(view.not_read_only, std::vector<uintptr_t>{})
+            << "pages (offsets from the load address) left writable when loaded at " << std::hex << view.load;
+        steps_seen.insert(view.load / page % 4);
+    }
+    if (steps_seen.size() < 4)
+        NOT_RUN_HERE("greeter was always loaded at the same place: is address randomisation off?");
 }
 } // namespace
