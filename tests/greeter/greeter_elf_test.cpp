@@ -122,7 +122,7 @@ TEST_F(GreeterElf, ErrorPathChecksItsStackCanary)
 
     std::span<const unsigned char> code;
     for (const Elf64_Shdr& section : elf.sections())
-        if (section.sh_type == SHT_PROGBITS && function->value >= section.sh_addr &&
+        if ((section.sh_flags & SHF_EXECINSTR) && function->value >= section.sh_addr &&
             function->value + function->size <= section.sh_addr + section.sh_size)
             code = elf.contents(section).subspan(function->value - section.sh_addr, function->size);
     ASSERT_FALSE(code.empty());

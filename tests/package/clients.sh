@@ -18,10 +18,14 @@ $DOCDIR/LICENSE
 END
 }
 
-cmake_client() { # PREFIX NAME
+configure_cmake_client() { # PREFIX NAME [CMAKE_ARGUMENT...]
   "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \
     -DCMAKE_MAKE_PROGRAM="$MAKE_PROGRAM" -DCMAKE_C_COMPILER="$CC" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$1" -DNUMKIT_LIBDIR="$LIBDIR" -DCLIENT_SOURCE="$CLIENT_SOURCE" >/dev/null
+    -DCMAKE_PREFIX_PATH="$1" -DNUMKIT_LIBDIR="$LIBDIR" -DCLIENT_SOURCE="$CLIENT_SOURCE" "${@:3}"
+}
+
+cmake_client() { # PREFIX NAME
+  configure_cmake_client "$1" "$2" >/dev/null
   "$CMAKE" --build "$WORK/$2" --config Release >/dev/null
   "$WORK/$2/client" || fail "find_package client against $1"
 }

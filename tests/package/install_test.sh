@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree and uses it as users do: the installed greeter, a find_package
-# client, a pkg-config client, the tree moved elsewhere, DESTDIR, --strip, and under a
-# multi-config generator each configuration's own object.
+# client and the versions it accepts, a pkg-config client, the tree moved elsewhere,
+# DESTDIR, --strip, and under a multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
 # INSTALL_PREFIX (as configured) and CONFIGURATION_TYPES.
 set -euo pipefail
@@ -26,6 +26,13 @@ done
 
 cmake_client "$prefix" cmake-client
 pkgconfig_client "$prefix" pkgconfig-client
+
+# The CMake package takes a request for the same major version, no older and no newer one.
+for request in 0.9 2.0; do
+  ! configure_cmake_client "$prefix" "cmake-client-$request" -DNUMKIT_REQUEST=$request >/dev/null 2>&1 ||
+    fail "find_package(numkit $request) accepts version $VERSION"
+done
+echo "find_package(numkit) takes 1.0 and refuses 0.9 and 2.0"
 
 # A moved tree still works: both files find their prefix from where they lie.
 mv "$prefix" "$WORK/moved"
