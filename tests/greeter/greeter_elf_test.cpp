@@ -2,6 +2,7 @@
 // or shared library, with RELRO and no memory both writable and executable.
 
 #include "elf_image.h"
+#include "greeter_process.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 class GreeterElf : public testing::Test {
 protected:
-    ElfImage elf{GREETER_PATH};
+    ElfImage elf{greeter_path()};
 
     bool has_segment(Elf64_Word type) const
     {
@@ -83,7 +84,7 @@ TEST_F(GreeterElf, HasTwoLoadableSegmentsAndNoInterpreter)
 // destructors, transactional-memory clones and frame registration, and work on every start.
 TEST_F(GreeterElf, OnMuslLinksNoCompilerStartFiles)
 {
-    if (std::string(GREETER_LIBC_USED) != "musl")
+    if (greeter_libc() != "musl")
         return; // glibc's static start-up runs them; the driver links them there
     const char* const from_crtbegin[] = {"frame_dummy", "__do_global_dtors_aux", "register_tm_clones",
                                          "deregister_tm_clones", "__TMC_END__"};
@@ -101,7 +102,7 @@ TEST_F(GreeterElf, CarriesTheCLibraryConfigureAnnounced)
         musl = musl || s.name == "__init_libc";
         glibc = glibc || s.name == "__libc_setup_tls";
     }
-    EXPECT_EQ(musl ? "musl" : glibc ? "system" : "neither", std::string(GREETER_LIBC_USED));
+    EXPECT_EQ(musl ? "musl" : glibc ? "system" : "neither", greeter_libc());
 }
 
 // The error path fills a stack buffer with lengths known only at run time: it must be

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -78,10 +79,22 @@ bool follow(pid_t pid, Outcome& outcome, int& wstatus, std::chrono::steady_clock
 
 } // namespace
 
+const char* greeter_path()
+{
+    const char* path = std::getenv("GREETER_UNDER_TEST");
+    return path && *path ? path : GREETER_PATH;
+}
+
+std::string greeter_libc()
+{
+    const char* libc = std::getenv("GREETER_UNDER_TEST_LIBC");
+    return libc && *libc ? libc : GREETER_LIBC_USED;
+}
+
 Child start_greeter(const Launch& launch)
 {
     std::vector<std::string> args = launch.args;
-    std::string argv0 = GREETER_PATH;
+    std::string argv0 = greeter_path();
     std::vector<char*> argv;
     if (launch.with_argv0)
         argv.push_back(argv0.data());
@@ -104,7 +117,7 @@ Child start_greeter(const Launch& launch)
                 _exit(untraceable);
             raise(SIGSTOP);
         }
-        execve(GREETER_PATH, argv.data(), launch.env);
+        execve(greeter_path(), argv.data(), launch.env);
         _exit(127);
     }
     close(null);

@@ -10,6 +10,11 @@
 #include <unistd.h> // environ
 #include <vector>
 
+// The greeter under test: this build's, or one built elsewhere that GREETER_UNDER_TEST names,
+// with GREETER_UNDER_TEST_LIBC saying which C library it links (musl or system).
+const char* greeter_path();
+std::string greeter_libc();
+
 struct WriteCall {
     long number; // SYS_write or SYS_writev
     int fd;

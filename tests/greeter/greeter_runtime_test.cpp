@@ -84,7 +84,7 @@ std::vector<std::string> named(const std::vector<long>& numbers)
 TEST(GreeterSystemCalls, FromStartToExitAreTheDocumentedOnes)
 {
     std::vector<long> expected;
-    if (std::string(GREETER_LIBC_USED) == "musl")
+    if (greeter_libc() == "musl")
         expected = {SYS_arch_prctl, SYS_set_tid_address, SYS_mprotect, SYS_writev, SYS_exit_group};
     else if (std::string(gnu_get_libc_version()) == "2.36")
         expected = {SYS_brk,       SYS_brk,       SYS_arch_prctl, SYS_set_tid_address, SYS_set_robust_list,
@@ -149,14 +149,14 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
     std::string lines;
     std::thread reader([&] { lines = read_all(err[0]); });
     std::vector<pid_t> children;
-    char path[] = GREETER_PATH;
-    char* argv[] = {path, nullptr};
+    std::string path = greeter_path();
+    char* argv[] = {path.data(), nullptr};
     for (int i = 0; i < copies; ++i) {
         const pid_t pid = fork();
         if (pid == 0) {
             dup2(full, 1);
             dup2(err[1], 2);
-            execve(GREETER_PATH, argv, environ);
+            execve(greeter_path(), argv, environ);
             _exit(127);
         }
         if (pid > 0)
@@ -254,7 +254,7 @@ RelroView observe_relro(const Elf64_Phdr& relro)
     close(out[1]);
 
     // Blocked in its write: start-up is over and main has begun its output.
-    const std::string program = real_path(GREETER_PATH);
+    const std::string program = real_path(greeter_path());
     const auto deadline = std::chrono::steady_clock::now() + greeter_time_limit;
     while (!(exe_of(child.pid) == program && process_state(child.pid) == 'S') &&
            std::chrono::steady_clock::now() < deadline)
@@ -290,7 +290,7 @@ RelroView observe_relro(const Elf64_Phdr& relro)
 // 16 KiB. Placed at random, it misses one in 64 runs with a chance below 1 in 10 million.
 TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
 {
-    const ElfImage elf{GREETER_PATH};
+    const ElfImage elf{greeter_path()};
     const auto segments = elf.segments();
     const auto relro =
         std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) { return p.p_type == PT_GNU_RELRO; });

@@ -6,15 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
+// This build's numkit.o, or one built elsewhere that NUMKIT_OBJECT_UNDER_TEST names.
+const char* object_path()
+{
+    const char* path = std::getenv("NUMKIT_OBJECT_UNDER_TEST");
+    return path && *path ? path : NUMKIT_OBJECT_PATH;
+}
+
 class NumkitObject : public testing::Test {
 protected:
-    ElfImage elf{NUMKIT_OBJECT_PATH};
+    ElfImage elf{object_path()};
 
     std::vector<ElfSymbol> globals() const
     {
