@@ -49,7 +49,8 @@ printf '*cc1:\n-nostdinc -isystem /opt/odd/include\n\n*link_libgcc:\n-L/opt/odd/
 layout odd-specs-layout /opt/odd/lib /opt/odd/include
 
 # Where musl is the compiler's own C library, as on Alpine, nothing is searched for: a
-# compiler that says so is taken at its word (configured only: this one is glibc's in fact).
+# compiler that says so is taken at its word, and the tests say why they need no musl
+# folders (configured only: this one is glibc's in fact).
 native=$work/native
 mkdir -p "$native"
 printf '#!/bin/sh
@@ -59,11 +60,13 @@ exec "%s" "$@"
   >"$native/c++"
 chmod +x "$native/c++"
 if ! "$CMAKE" -S "$source_dir" -B "$native/build" "$@" -DCMAKE_CXX_COMPILER="$native/c++" -DGREETER_LIBC=auto \
-  >"$native/build.log" 2>&1; then
+  -DBUILD_TESTING=ON >"$native/build.log" 2>&1; then
   echo "FAIL: native: configure failed"; cat "$native/build.log"; status=1
 elif ! grep -q "greeter: linking musl C library" "$native/build.log" ||
   grep -q "^MUSL_LIBRARY_DIR:" "$native/build/CMakeCache.txt"; then
   echo "FAIL: native: musl not taken as the compiler's own C library"; grep "greeter:" "$native/build.log"; status=1
+elif ! grep -q "configure.musl_layouts will not run: musl is the compiler's own C library" "$native/build.log"; then
+  echo "FAIL: native: the tests give another reason"; grep "will not run" "$native/build.log"; status=1
 else
   echo "native: musl taken as the compiler's own C library"
 fi

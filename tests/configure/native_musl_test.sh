@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds greeter and numkit.o with native musl compilers, as Alpine has them, simulated from
+# this machine's GCC, Clang and Debian's musl, and with Clang cross-building for musl with a
+# target and a sysroot; then runs the greeter checks on each greeter and the object checks
+# on each numkit.o, built here as usual, since there is no musl GoogleTest to build them with.
+#
+# The simulated system is a sysroot in Alpine's layout (headers in usr/include; start files
+# and libc.a in usr/lib; GCC's crt files and libgcc in usr/lib/gcc/<triple>/<version>).
+# Its GCC is a relocated copy of this machine's driver, so that its install-relative
+# folders lie inside the simulation rather than among glibc's; its Clang is this machine's,
+# aimed at the sysroot.
+#
+# Usage: native_musl_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
+# Environment: CMAKE GCC GXX CLANG CLANGXX, and GREETER_TEST NUMKIT_OBJECT_TEST BUDGET_TEST
+# STRIP VALGRIND to check with.
+set -euo pipefail
+source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
+shift 4
+generator_args=("$@")
+
+rm -rf "$work" && mkdir -p "$work/bin"
+triple=x86_64-alpine-linux-musl
+machine=$("$GXX" -dumpmachine) version=$("$GXX" -dumpversion)
+gcc_files=$(dirname "$("$GXX" -print-libgcc-file-name)")
+
+sysroot=$work/sysroot
+mkdir -p "$sysroot/usr/include" "$sysroot/usr/lib/gcc/$triple/$version"
+cp -R "$musl_include/." "$sysroot/usr/include/"
+cp "$musl_lib"/*.o "$musl_lib"/*.a "$sysroot/usr/lib/"
+for f in crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a libgcc_eh.a; do
+  cp "$gcc_files/$f" "$sysroot/usr/lib/gcc/$triple/$version/"
+done
+# Clang, cross-building for x86_64-linux-musl, looks for the runtime under the triple it
+# normalises that to, as a cross toolchain for it would lay it out.
+ln -s "$triple" "$sysroot/usr/lib/gcc/x86_64-unknown-linux-musl"
+
+relocated=$work/gcc
+mkdir -p "$relocated/bin" "$relocated/lib/gcc/$machine/$version"
+cp "$(readlink -f "$GCC")" "$relocated/bin/gcc"
+cp "$(readlink -f "$GXX")" "$relocated/bin/g++"
+for f in cc1 cc1plus collect2 lto-wrapper liblto_plugin.so include crtbegin.o crtbeginS.o crtbeginT.o crtend.o \
+  crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
+  [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
+done
+for tool in gcc g++; do
+  cat >"$work/bin/$triple-$tool" <<END
+#!/bin/sh
+# A native musl $tool: answers for musl, and compiles and links against musl alone.
+for a; do [ "\$a" = -dumpmachine ] && exec echo $triple; done
+exec env -u LIBRARY_PATH -u CPATH -u C_INCLUDE_PATH -u CPLUS_INCLUDE_PATH "$relocated/bin/$tool" -mmusl \\
+  --sysroot="$sysroot" -nostdinc -isystem "$sysroot/usr/include" -isystem "$relocated/lib/gcc/$machine/$version/include" "\$@"
+END
+done
+for tool in clang clang++; do
+  compiler=$CLANG
+  [[ $tool == clang++ ]] && compiler=$CLANGXX
+  printf '#!/bin/sh\nexec "%s" --target=%s --sysroot="%s" "$@"\n' "$compiler" "$triple" "$sysroot" >"$work/bin/$triple-$tool"
+done
+chmod +x "$work/bin"/*
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# Configures and builds greeter and numkit.o as NAME, then checks them as the tests do.
+build_and_check() { # NAME CMAKE_ARGUMENT...
+  local name=$1 build=$work/$1
+  shift
+  if ! "$CMAKE" -S "$source_dir" -B "$build" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release -DGREETER_LIBC=auto \
+    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "$@" >"$build.log" 2>&1; then
+    cat "$build.log"; fail "$name: configure"; return 1
+  fi
+  grep -q "greeter: linking musl C library" "$build.log" || { fail "$name: musl not chosen"; return 1; }
+  ! grep -q "^MUSL_LIBRARY_DIR:PATH=/" "$build/CMakeCache.txt" ||
+    fail "$name: searched for musl folders although the compiler's own C library is musl"
+  if ! "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1; then
+    cat "$build.log"; fail "$name: build"; return 1
+  fi
+  greeter=$(find "$build/bin" -name greeter -type f) object=$(find "$build/lib" -name numkit.o -type f)
+  echo "== $name: $("$greeter")"
+  GREETER_UNDER_TEST=$greeter GREETER_UNDER_TEST_LIBC=musl "$GREETER_TEST" --gtest_brief=1 || fail "$name: greeter checks"
+  NUMKIT_OBJECT_UNDER_TEST=$object "$NUMKIT_OBJECT_TEST" --gtest_brief=1 || fail "$name: numkit.o checks"
+  bash "$BUDGET_TEST" "$greeter" "$STRIP" "$VALGRIND" musl Release || fail "$name: budgets"
+}
+
+build_and_check native-gcc -DCMAKE_C_COMPILER="$work/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$work/bin/$triple-g++"
+native_gcc_object=$object
+build_and_check native-clang -DCMAKE_C_COMPILER="$work/bin/$triple-clang" \
+  -DCMAKE_CXX_COMPILER="$work/bin/$triple-clang++"
+
+# The same numkit.o as this machine's GCC makes for the Debian build.
+"$CMAKE" -S "$source_dir" -B "$work/debian-gcc" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" >"$work/debian-gcc.log" 2>&1 &&
+  "$CMAKE" --build "$work/debian-gcc" --config Release --target numkit >>"$work/debian-gcc.log" 2>&1 ||
+  { cat "$work/debian-gcc.log"; fail "the Debian build of numkit.o"; }
+cmp "$native_gcc_object" "$(find "$work/debian-gcc/lib" -name numkit.o -type f)" ||
+  fail "the native GCC's numkit.o differs from the Debian build's"
+
+# Clang cross-building with a target and a sysroot: every file it links and every header it
+# reads lies in the sysroot or the project, none among this machine's own musl or glibc.
+cross=$work/clang-cross
+build_and_check clang-cross -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+  -DCMAKE_C_COMPILER_TARGET=x86_64-linux-musl -DCMAKE_CXX_COMPILER_TARGET=x86_64-linux-musl \
+  -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_FLAGS=-H "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--dependency-file=$cross.link.d"
+outside=$( (tr ' ' '\n' <"$cross.link.d" | sed -n 's/:$//; /^\//p'; sed -n 's/^\.\.* //p' "$cross.log") |
+  sort -u | grep -v -e "^$sysroot/" -e "^$source_dir/" -e "^$cross/" || true)
+[[ -z $outside ]] || fail "clang-cross: used files outside the sysroot: $outside"
+[[ -s $cross.link.d ]] || fail "clang-cross: the linker wrote no list of its inputs"
+
+exit $status
