@@ -24,6 +24,12 @@ top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
 cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
+# Dated the release day unless SOURCE_DATE_EPOCH says otherwise.
+dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
+[[ $(dates "$tarball") == "2026-12-24 00:00:00" ]] || fail "tarball dated $(dates "$tarball")"
+SOURCE_DATE_EPOCH=86400 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch" >/dev/null
+[[ $(dates "$WORK/epoch/${tarball##*/}") == "1970-01-02 00:00:00" ]] || fail "SOURCE_DATE_EPOCH not honoured"
+
 # Debian package names: lower-case letters, digits, +, - and . only.
 check_deb() { # FILE PACKAGE
   local deb=$WORK/packages/$1
