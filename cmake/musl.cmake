@@ -5,11 +5,12 @@
 
 # Asked as CMake compiles: with the compiler's own first arguments, its target and sysroot,
 # so that a cross compiler answers for the system it builds for.
-set(_musl_probe "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_ARG1}")
+separate_arguments(_musl_probe UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+set(MUSL_COMPILER_PROBE "${CMAKE_CXX_COMPILER}" ${_musl_probe})
 if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
-  string(APPEND _musl_probe " ${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  separate_arguments(_musl_probe UNIX_COMMAND "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  list(APPEND MUSL_COMPILER_PROBE ${_musl_probe})
 endif()
-separate_arguments(MUSL_COMPILER_PROBE UNIX_COMMAND "${_musl_probe}")
 if(CMAKE_SYSROOT AND CMAKE_CXX_COMPILE_OPTIONS_SYSROOT)
   list(APPEND MUSL_COMPILER_PROBE "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
 endif()

@@ -100,8 +100,10 @@ cmp "$native_gcc_object" "$(find "$work/debian-gcc/lib" -name numkit.o -type f)"
 cross=$work/clang-cross
 build_and_check clang-cross -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
   -DCMAKE_C_COMPILER_TARGET=x86_64-linux-musl -DCMAKE_CXX_COMPILER_TARGET=x86_64-linux-musl \
-  -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_FLAGS=-H "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--dependency-file=$cross.link.d"
-outside=$( (tr ' ' '\n' <"$cross.link.d" | sed -n 's/:$//; /^\//p'; sed -n 's/^\.\.* //p' "$cross.log") |
+  -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_FLAGS=-H "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--dependency-file=\"$cross.link.d\""
+# The linker lists one input a line, in make's syntax.
+linked() { sed -n 's/^ *//; s/ *\\$//; s/:$//; /^\//p' "$cross.link.d"; }
+outside=$( (linked; sed -n 's/^\.\.* //p' "$cross.log") |
   sort -u | grep -v -e "^$sysroot/" -e "^$source_dir/" -e "^$cross/" || true)
 [[ -z $outside ]] || fail "clang-cross: used files outside the sysroot: $outside"
 [[ -s $cross.link.d ]] || fail "clang-cross: the linker wrote no list of its inputs"
