@@ -17,7 +17,7 @@ configure_file(cmake/debian/copyright.in "${debian_files}/copyright" @ONLY)
 
 # changelog, dated the release day whatever the day of the build.
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} "${GREETER_NUMKIT_RELEASE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} "${CPACK_GREETER_NUMKIT_RELEASE_EPOCH}")
 string(TIMESTAMP DEBIAN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 configure_file(cmake/debian/changelog.in "${debian_files}/changelog" @ONLY)

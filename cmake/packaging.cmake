@@ -13,8 +13,7 @@ set(CPACK_GENERATOR TGZ DEB)
 
 # Packages record this time, 2026-12-24 00:00 UTC, the day of release 1.0.0, unless
 # SOURCE_DATE_EPOCH says otherwise: the same sources give the same archives on any day.
-set(GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
-set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH "${GREETER_NUMKIT_RELEASE_EPOCH}")
+set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
 
 # The source tarball holds the files git would commit and nothing else (see cpack-options.cmake).
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -5,7 +5,7 @@
 # compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION.
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -26,7 +26,7 @@ cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
 # Dated the release day unless SOURCE_DATE_EPOCH says otherwise.
 dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
-[[ $(dates "$tarball") == "2026-12-24 00:00:00" ]] || fail "tarball dated $(dates "$tarball")"
+[[ $(dates "$tarball") == "$(date -u -d "@$RELEASE_EPOCH" '+%F %T')" ]] || fail "tarball dated $(dates "$tarball")"
 SOURCE_DATE_EPOCH=86400 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch" >/dev/null
 [[ $(dates "$WORK/epoch/${tarball##*/}") == "1970-01-02 00:00:00" ]] || fail "SOURCE_DATE_EPOCH not honoured"
 

@@ -30,7 +30,7 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK
     "${clock[@]}" "$CMAKE" --build "$build" --config "$config" >/dev/null
     "${clock[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" >/dev/null
     "${clock[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages" >/dev/null
-    "${clock[@]}" date
+    echo "built and packed at $("${clock[@]}" date)"
   )
 }
 builds=("$work/one/build" "$work/elsewhere/b" "$one/build/in-tree" "$two/b")
