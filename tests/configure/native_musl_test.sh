@@ -12,7 +12,7 @@
 #
 # Usage: native_musl_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 # Environment: CMAKE GCC GXX CLANG CLANGXX, and GREETER_TEST NUMKIT_OBJECT_TEST BUDGET_TEST
-# STRIP VALGRIND to check with.
+# STRIP OBJCOPY VALGRIND to check with.
 set -euo pipefail
 source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
 shift 4
@@ -72,14 +72,16 @@ build_and_check() { # NAME CMAKE_ARGUMENT...
   grep -q "greeter: linking musl C library" "$build.log" || { fail "$name: musl not chosen"; return 1; }
   ! grep -q "^MUSL_LIBRARY_DIR:PATH=/" "$build/CMakeCache.txt" ||
     fail "$name: searched for musl folders although the compiler's own C library is musl"
-  if ! "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1; then
+  if ! "$CMAKE" --build "$build" --config Release --target greeter greeter_reference numkit >>"$build.log" 2>&1; then
     cat "$build.log"; fail "$name: build"; return 1
   fi
   greeter=$(find "$build/bin" -name greeter -type f) object=$(find "$build/lib" -name numkit.o -type f)
+  reference=$(find "$build/greeter" -name greeter_reference -type f)
   echo "== $name: $("$greeter")"
-  GREETER_UNDER_TEST=$greeter GREETER_UNDER_TEST_LIBC=musl "$GREETER_TEST" --gtest_brief=1 || fail "$name: greeter checks"
+  GREETER_UNDER_TEST=$greeter GREETER_REFERENCE_UNDER_TEST=$reference GREETER_UNDER_TEST_LIBC=musl "$GREETER_TEST" \
+    --gtest_brief=1 || fail "$name: greeter checks"
   NUMKIT_OBJECT_UNDER_TEST=$object "$NUMKIT_OBJECT_TEST" --gtest_brief=1 || fail "$name: numkit.o checks"
-  bash "$BUDGET_TEST" "$greeter" "$STRIP" "$VALGRIND" musl Release || fail "$name: budgets"
+  bash "$BUDGET_TEST" "$greeter" "$reference" "$STRIP" "$VALGRIND" musl Release || fail "$name: budgets"
 }
 
 build_and_check native-gcc -DCMAKE_C_COMPILER="$work/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$work/bin/$triple-g++"
@@ -92,7 +94,11 @@ build_and_check native-clang -DCMAKE_C_COMPILER="$work/bin/$triple-clang" \
   -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" >"$work/debian-gcc.log" 2>&1 &&
   "$CMAKE" --build "$work/debian-gcc" --config Release --target numkit >>"$work/debian-gcc.log" 2>&1 ||
   { cat "$work/debian-gcc.log"; fail "the Debian build of numkit.o"; }
-cmp "$native_gcc_object" "$(find "$work/debian-gcc/lib" -name numkit.o -type f)" ||
+# Code, data and symbols, that is: debug sections, which the builder's flags may ask for,
+# name each build's own header folders.
+"$OBJCOPY" --strip-debug "$native_gcc_object" "$work/native-gcc.numkit.o"
+"$OBJCOPY" --strip-debug "$(find "$work/debian-gcc/lib" -name numkit.o -type f)" "$work/debian-gcc.numkit.o"
+cmp "$work/native-gcc.numkit.o" "$work/debian-gcc.numkit.o" ||
   fail "the native GCC's numkit.o differs from the Debian build's"
 
 # Clang cross-building with a target and a sysroot: every file it links and every header it

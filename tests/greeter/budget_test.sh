@@ -1,37 +1,48 @@
 #!/usr/bin/env bash
-# greeter's stripped size and its user-space instruction count for one run stay within their
-# budgets, a little above the figures the README gives. The count is callgrind's, taken as
-# the start-up benchmark takes it: argv[0] the bare name, the environment PATH alone.
-# Raising a budget is a decision for a commit, with the reason in its message.
-# Usage: budget_test.sh GREETER STRIP VALGRIND LIBC CONFIG
+# What greeter adds to its C library's start-up stays within its budgets, a little above the
+# figures the developers' notes give: its stripped size and its user-space instruction count
+# for one run, each less those of a do-nothing program compiled and linked the same way, so
+# that another release of the C library moves both and the budgets still hold. The count is
+# callgrind's, taken as the start-up benchmark takes it: argv[0] the bare name, the
+# environment PATH alone. Raising a budget is a decision for a commit, with the reason in
+# its message.
+# Usage: budget_test.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
 set -euo pipefail
-greeter=$1 strip=$2 valgrind=$3 libc=$4 config=$5
+greeter=$1 reference=$2 strip=$3 valgrind=$4 libc=$5 config=$6
 
-# Today: musl 14,016 bytes, 1,810 instructions (1,829 with Clang, 1,930 at -O0);
-# glibc 2.36 727,992 bytes, 36,580 instructions (36,648 at -O0).
+# Today, greeter less the reference: musl 8,536 bytes, 567 instructions (578 with Clang,
+# 684 unoptimised); glibc 2.36 4,096 bytes (its layout moves in pages), 1,051 instructions
+# (1,016 unoptimised). printf in place of puts adds 12 KiB and 660 instructions on musl,
+# 400 instructions on glibc.
 case $libc in
-  musl) size_budget=14700 instruction_budget=1900 debug_instruction_budget=2030 ;;
-  system) size_budget=764000 instruction_budget=38500 debug_instruction_budget=38500 ;;
+  musl) size_budget=9000 instruction_budget=620 unoptimised_instruction_budget=740 ;;
+  system) size_budget=8192 instruction_budget=1150 unoptimised_instruction_budget=1150 ;;
   *) echo "FAIL: no budget for C library '$libc'"; exit 1 ;;
 esac
-[[ $config == Debug ]] && instruction_budget=$debug_instruction_budget
+# Debug, and a parent project's empty build type, compile without optimisation.
+[[ $config =~ ^(Release|RelWithDebInfo|MinSizeRel)$ ]] || instruction_budget=$unoptimised_instruction_budget
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$strip" -o "$work/greeter" "$greeter"
-size=$(stat -c %s "$work/greeter")
-instructions=$(cd "$work" && env -i "PATH=$work:/usr/bin:/bin" "$valgrind" --tool=callgrind \
-  --callgrind-out-file=/dev/null greeter 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+measure() { # PROGRAM NAME: prints its stripped size and instruction count
+  mkdir "$work/$2"
+  "$strip" -o "$work/$2/greeter" "$1"
+  echo "$(stat -c %s "$work/$2/greeter")" "$(cd "$work/$2" && env -i "PATH=$work/$2:/usr/bin:/bin" "$valgrind" \
+    --tool=callgrind --callgrind-out-file=/dev/null greeter 2>&1 >/dev/null | sed -n 's/.*Collected : //p')"
+}
+read -r size instructions < <(measure "$greeter" greeter)
+read -r reference_size reference_instructions < <(measure "$reference" reference)
 
 status=0
-report() { # WHAT FIGURE BUDGET
-  if [[ -z $2 ]] || (($2 > $3)); then
-    printf 'FAIL: %-32s %8s, over its budget of %s\n' "$1" "${2:-(none)}" "$3"
+report() { # WHAT FIGURE REFERENCE_FIGURE BUDGET
+  if [[ -z $2 || -z $3 ]] || (($2 - $3 > $4)); then
+    printf 'FAIL: %-40s %8s less %8s, over its budget of %s\n' "$1" "${2:-(none)}" "${3:-(none)}" "$4"
     status=1
   else
-    printf '%-38s %8s, budget %s\n' "$1" "$2" "$3"
+    printf '%-46s %8s less %8s = %6s, budget %s\n' "$1" "$2" "$3" "$(($2 - $3))" "$4"
   fi
 }
-report "stripped size, bytes ($libc)" "$size" "$size_budget"
-report "instructions, one run ($libc, $config)" "$instructions" "$instruction_budget"
+report "stripped size, bytes ($libc)" "$size" "$reference_size" "$size_budget"
+report "instructions, one run ($libc, ${config:-no build type})" "$instructions" "$reference_instructions" \
+  "$instruction_budget"
 exit $status

@@ -85,6 +85,12 @@ const char* greeter_path()
     return path && *path ? path : GREETER_PATH;
 }
 
+const char* reference_path()
+{
+    const char* path = std::getenv("GREETER_REFERENCE_UNDER_TEST");
+    return path && *path ? path : GREETER_REFERENCE_PATH;
+}
+
 std::string greeter_libc()
 {
     const char* libc = std::getenv("GREETER_UNDER_TEST_LIBC");
@@ -93,8 +99,9 @@ std::string greeter_libc()
 
 Child start_greeter(const Launch& launch)
 {
+    const char* program = launch.program ? launch.program : greeter_path();
     std::vector<std::string> args = launch.args;
-    std::string argv0 = greeter_path();
+    std::string argv0 = program;
     std::vector<char*> argv;
     if (launch.with_argv0)
         argv.push_back(argv0.data());
@@ -117,7 +124,7 @@ Child start_greeter(const Launch& launch)
                 _exit(untraceable);
             raise(SIGSTOP);
         }
-        execve(greeter_path(), argv.data(), launch.env);
+        execve(program, argv.data(), launch.env);
         _exit(127);
     }
     close(null);

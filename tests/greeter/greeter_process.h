@@ -14,6 +14,8 @@
 // with GREETER_UNDER_TEST_LIBC saying which C library it links (musl or system).
 const char* greeter_path();
 std::string greeter_libc();
+// A do-nothing program built as that greeter was (GREETER_REFERENCE_UNDER_TEST beside it).
+const char* reference_path();
 
 struct WriteCall {
     long number; // SYS_write or SYS_writev
@@ -33,9 +35,10 @@ struct Outcome {
 };
 
 struct Launch {
-    std::vector<std::string> args;
+    const char* program = nullptr; // greeter_path() unless set
+    std::vector<std::string> args = {};
     // Rearranges the child's descriptors and signals before exec; async-signal-safe calls only.
-    std::function<void()> arrange;
+    std::function<void()> arrange = {};
     char* const* env = environ;
     bool with_argv0 = true;
     bool trace_writes = false;

@@ -26,7 +26,7 @@ const std::string hello = "hello world\n";
 Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& arrange = {},
                     char* const* env = environ, bool with_argv0 = true)
 {
-    return run_greeter(Launch{std::move(args), arrange, env, with_argv0});
+    return run_greeter(Launch{.args = std::move(args), .arrange = arrange, .env = env, .with_argv0 = with_argv0});
 }
 
 void expect_greeting(const Outcome& o)
