@@ -15,7 +15,7 @@ set(CPACK_GENERATOR TGZ DEB)
 # SOURCE_DATE_EPOCH says otherwise: the same sources give the same archives on any day.
 set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
 
-# The source tarball holds the files git would commit and nothing else (see cpack-options.cmake).
+# The source tarball holds the files in git's index and nothing else (see cpack-options.cmake).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
 set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Copies the project's sources from SOURCE_DIR to DESTINATION, and nothing else: in a git
-# work tree the files git would commit, edits included; elsewhere, as in an unpacked source
+# work tree the files in its index, as the work tree has them; elsewhere, as in an unpacked source
 # tarball, every file. Either way no .git and no build folder (any folder that holds a
 # CMakeCache.txt), whatever it is called and wherever it lies.
 # Usage: copy-sources.sh SOURCE_DIR DESTINATION
@@ -13,7 +13,7 @@ source_dir=$(pwd -P)
 
 candidates() {
   if git rev-parse --show-toplevel 2>/dev/null | grep -qxF "$(pwd -P)"; then
-    git ls-files -z --cached --others --exclude-standard
+    git ls-files -z --cached
   else
     find . -name .git -prune -o -type f -printf '%P\0'
   fi

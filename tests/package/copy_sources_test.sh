@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # tools/copy-sources.sh copies the sources and nothing else, from a git work tree and from an
-# unpacked tarball alike: never .git, never a build folder of any name at any depth (one
-# git does not ignore included), never the destination itself when it lies inside.
-# Usage: copy_sources_test.sh COPY_SOURCES_SCRIPT WORK_DIR
+# unpacked tarball alike: from git, the files in its index, as the work tree has them; never
+# .git, never a build folder of any name at any depth (one git does not ignore included),
+# never the destination itself when it lies inside. And package_source, run again after
+# files are deleted or renamed, packs the sources as they are then.
+# Usage: CMAKE=cmake copy_sources_test.sh COPY_SOURCES_SCRIPT SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
-copy_sources=$1 work=$2
+copy_sources=$1 source_dir=$2 work=$3
+shift 3
 rm -rf "$work" && mkdir -p "$work"
 
 fixture() { # DIR: a source tree with build folders in it
@@ -15,26 +18,69 @@ fixture() { # DIR: a source tree with build folders in it
   touch "$1/ignored/junk"
   printf '/ignored/\n' >"$1/.gitignore"
 }
-listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-status=0
-expect() { # DESTINATION EXPECTED_LISTING
-  if [[ $(listing "$1") != "$2" ]]; then
-    echo "FAIL: $1 holds:"; listing "$1"; status=1
-  fi
+git_fixture() { # DIR: the fixture as a git work tree with one commit
+  fixture "$1"
+  echo 'gone' >"$1/src/gone.c"
+  git -C "$1" init -q
+  git -C "$1" add CMakeLists.txt src .gitignore
+  git -C "$1" -c user.name=t -c user.email=t@t commit -qm t
 }
+listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
-fixture "$work/git"
-git -C "$work/git" init -q
-git -C "$work/git" add CMakeLists.txt src .gitignore
-touch "$work/git/new-file" # not yet added: git would commit it
-bash "$copy_sources" "$work/git" "$work/git-copy"
-expect "$work/git-copy" "$(printf '%s\n' .gitignore CMakeLists.txt new-file src/x.c)"
+# Each case arranges a tree in DIR and copies it to DIR-copy.
+case_git_index() {
+  git_fixture "$1"
+  touch "$1/scratch.txt"                                # a builder's file, never added
+  echo 'int y;' >"$1/src/y.c" && git -C "$1" add src/y.c # added, not yet committed
+  rm "$1/src/gone.c"                                    # deleted, not yet committed
+  echo 'int x = 1;' >"$1/src/x.c"                        # edited
+  bash "$copy_sources" "$1" "$1-copy"
+  grep -qx 'int x = 1;' "$1-copy/src/x.c" || echo "the work tree's edit was not copied"
+}
+expect_git_index=(.gitignore CMakeLists.txt src/x.c src/y.c)
 
-fixture "$work/tarball"
-bash "$copy_sources" "$work/tarball" "$work/tarball/out/x/copy"
-bash "$copy_sources" "$work/tarball" "$work/tarball/inside"
-bash "$copy_sources" "$work/tarball" "$work/tarball/inside" # again, over the first copy
-expect "$work/tarball/inside" "$(printf '%s\n' .gitignore CMakeLists.txt ignored/junk src/x.c)"
+case_no_git() { # where git cannot run, the tree is copied as an unpacked tarball is, without .git
+  git_fixture "$1"
+  mkdir -p "$1.bin" && printf '#!/bin/sh\nexit 127\n' >"$1.bin/git" && chmod +x "$1.bin/git"
+  PATH=$1.bin:$PATH bash "$copy_sources" "$1" "$1-copy"
+}
+expect_no_git=(.gitignore CMakeLists.txt ignored/junk src/gone.c src/x.c)
 
-((status)) || echo "copy-sources test passed"
+case_tarball() { # destinations inside the tree, one of them in a build folder, and a copy made twice
+  fixture "$1"
+  bash "$copy_sources" "$1" "$1/out/x/copy"
+  bash "$copy_sources" "$1" "$1/inside"
+  bash "$copy_sources" "$1" "$1/inside"
+  mv "$1/inside" "$1-copy"
+}
+expect_tarball=(.gitignore CMakeLists.txt ignored/junk src/x.c)
+
+status=0
+for name in git_index no_git tarball; do
+  problems=$("case_$name" "$work/$name" 2>&1) || problems+=" (the copy failed)"
+  declare -n expected="expect_$name"
+  got=$(listing "$work/$name-copy" 2>/dev/null)
+  if [[ -n $problems || $got != "$(printf '%s\n' "${expected[@]}")" ]]; then
+    printf 'FAIL: %s: %s\n  expected: %s\n  got: %s\n' "$name" "$problems" "${expected[*]}" "$(echo $got)"
+    status=1
+  else
+    echo "$name: passed"
+  fi
+done
+
+# package_source twice, with a file deleted and one renamed in between.
+tree=$work/package/src build=$work/package/build
+bash "$copy_sources" "$source_dir" "$tree"
+"$CMAKE" -S "$tree" -B "$build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
+  "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+mv "$tree/LICENSE" "$tree/LICENCE"
+rm "$tree/greeter/greeter.1"
+"$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+packed=$(tar -tzf "$build"/greeter-numkit-*[0-9].tar.gz | sed 's|^[^/]*/||')
+if ! grep -qx LICENCE <<<"$packed" || grep -qx -e LICENSE -e greeter/greeter.1 <<<"$packed"; then
+  echo "FAIL: package_source run again kept files since deleted or renamed, or lost the renamed one"
+  status=1
+else
+  echo "package_source twice: passed"
+fi
 exit $status
