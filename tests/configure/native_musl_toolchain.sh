@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sourced: simulates native musl compilers, as Alpine has them, from this machine's GCC,
+# Clang and Debian's musl, in TOOLCHAIN_DIR. The system is a sysroot in Alpine's layout (headers
+# in usr/include; start files and libc.a in usr/lib; GCC's crt files and libgcc in
+# usr/lib/gcc/<triple>/<version>). Its GCC is a relocated copy of this machine's driver, so
+# that its install-relative folders lie inside the simulation rather than among glibc's; its
+# Clang is this machine's, aimed at the sysroot. Sets `triple`, `sysroot`, and the compilers
+# TOOLCHAIN_DIR/bin/$triple-gcc, -g++, -clang and -clang++.
+# Usage: source native_musl_toolchain.sh TOOLCHAIN_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR
+# Environment: GCC GXX CLANG CLANGXX
+toolchain=$1 musl_lib=$2 musl_include=$3
+mkdir -p "$toolchain/bin"
+triple=x86_64-alpine-linux-musl
+machine=$("$GXX" -dumpmachine) version=$("$GXX" -dumpversion)
+gcc_files=$(dirname "$("$GXX" -print-libgcc-file-name)")
+
+sysroot=$toolchain/sysroot
+mkdir -p "$sysroot/usr/include" "$sysroot/usr/lib/gcc/$triple/$version"
+cp -R "$musl_include/." "$sysroot/usr/include/"
+cp "$musl_lib"/*.o "$musl_lib"/*.a "$sysroot/usr/lib/"
+for f in crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a libgcc_eh.a; do
+  cp "$gcc_files/$f" "$sysroot/usr/lib/gcc/$triple/$version/"
+done
+# Clang, cross-building for x86_64-linux-musl, looks for the runtime under the triple it
+# normalises that to, as a cross toolchain for it would lay it out.
+ln -s "$triple" "$sysroot/usr/lib/gcc/x86_64-unknown-linux-musl"
+
+relocated=$toolchain/gcc
+mkdir -p "$relocated/bin" "$relocated/lib/gcc/$machine/$version"
+cp "$(readlink -f "$GCC")" "$relocated/bin/gcc"
+cp "$(readlink -f "$GXX")" "$relocated/bin/g++"
+for f in cc1 cc1plus collect2 lto-wrapper liblto_plugin.so include crtbegin.o crtbeginS.o crtbeginT.o crtend.o \
+  crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
+  [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
+done
+for tool in gcc g++; do
+  cat >"$toolchain/bin/$triple-$tool" <<END
+#!/bin/sh
+# A native musl $tool: answers for musl, and compiles and links against musl alone.
+for a; do [ "\$a" = -dumpmachine ] && exec echo $triple; done
+exec env -u LIBRARY_PATH -u CPATH -u C_INCLUDE_PATH -u CPLUS_INCLUDE_PATH "$relocated/bin/$tool" -mmusl \\
+  --sysroot="$sysroot" -nostdinc -isystem "$sysroot/usr/include" -isystem "$relocated/lib/gcc/$machine/$version/include" "\$@"
+END
+done
+for tool in clang clang++; do
+  compiler=$CLANG
+  [[ $tool == clang++ ]] && compiler=$CLANGXX
+  printf '#!/bin/sh\nexec "%s" --target=%s --sysroot="%s" "$@"\n' "$compiler" "$triple" "$sysroot" >"$toolchain/bin/$triple-$tool"
+done
+chmod +x "$toolchain/bin"/*
+

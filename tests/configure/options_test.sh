@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Configure's options and errors, as the README promises them: each case configures the
+# project and checks the outcome (configured, or stopped) and configure's message. musl is
+# hidden by configuration only (empty folders and an empty wrapper), never by touching the
+# machine; native musl systems are simulated as by native_musl_toolchain.sh.
+# Usage: options_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
+# Environment: CMAKE GCC GXX CLANG CLANGXX
+set -euo pipefail
+source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
+shift 4
+cmake_args=("$@")
+
+rm -rf "$work"
+source "$(dirname "$0")/native_musl_toolchain.sh" "$work/native" "$musl_lib" "$musl_include"
+mkdir -p "$work/empty" && : >"$work/no-musl-gcc"
+no_musl=(-DMUSL_GCC_EXECUTABLE="$work/no-musl-gcc" -DMUSL_LIBRARY_DIR="$work/empty" -DMUSL_INCLUDE_DIR="$work/empty")
+native=(-DCMAKE_C_COMPILER="$work/native/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$work/native/bin/$triple-g++"
+  -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY)
+# Clang cross-building for musl, with the simulated sysroot and with one that has no GCC runtime.
+cross=(-DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_C_COMPILER_TARGET=x86_64-linux-musl
+  -DCMAKE_CXX_COMPILER_TARGET=x86_64-linux-musl -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY)
+bare_sysroot=$work/bare-sysroot
+mkdir -p "$bare_sysroot/usr/lib" && cp -R "$sysroot/usr/include" "$bare_sysroot/usr/"
+cp "$sysroot"/usr/lib/*.[oa] "$bare_sysroot/usr/lib/"
+libgcc_warning='the compiler takes libgcc from .*, outside CMAKE_SYSROOT'
+
+status=0
+# One case: configures with ARGUMENTS, expects OUTCOME (configures or stops), and configure's
+# output, its lines joined, to match PATTERN, or not to when PATTERN starts with "no ".
+case_() { # NAME OUTCOME PATTERN ARGUMENT...
+  local name=$1 outcome=$2 pattern=$3 got=configures
+  shift 3
+  "$CMAKE" -S "$source_dir" -B "$work/$name" "${cmake_args[@]}" "$@" >"$work/$name.log" 2>&1 || got=stops
+  local found=yes wanted=${pattern#no }
+  # A stop is CMake's error with the message, not a warning and a later failure.
+  [[ $outcome == stops ]] && wanted="CMake Error at [^ ]+ \(message\): $wanted"
+  grep -Eq -- "$wanted" <(tr -s ' \n' ' ' <"$work/$name.log") || found=no
+  if [[ $got != "$outcome" || $found != "$([[ $pattern == no\ * ]] && echo no || echo yes)" ]]; then
+    echo "FAIL: $name: expected it $outcome with ${pattern/#no /no }; it $got:"
+    sed 's/^/    /' "$work/$name.log"
+    status=1
+  else
+    echo "$name: $got, as expected"
+  fi
+}
+
+case_ musl_missing stops 'GREETER_LIBC=musl, but no musl was found \(Debian: apt-get install musl-tools\)' \
+  -DGREETER_LIBC=musl "${no_musl[@]}"
+case_ auto_without_musl configures 'linking system C library statically \(GREETER_LIBC=auto\)' \
+  -DGREETER_LIBC=auto "${no_musl[@]}"
+case_ auto configures 'linking musl C library statically \(GREETER_LIBC=auto\)' -DGREETER_LIBC=auto
+case_ musl configures 'linking musl C library statically \(GREETER_LIBC=musl\)' -DGREETER_LIBC=musl
+case_ system configures 'linking system C library statically \(GREETER_LIBC=system\)' -DGREETER_LIBC=system
+case_ value_systemd stops "GREETER_LIBC is 'systemd'; use auto, musl or system" -DGREETER_LIBC=systemd
+case_ value_muslx stops "GREETER_LIBC is 'muslx'; use auto, musl or system" -DGREETER_LIBC=muslx
+case_ value_empty stops "GREETER_LIBC is ''; use auto, musl or system" -DGREETER_LIBC=
+# A native musl compiler's own C library is musl, whatever is asked.
+for libc in auto musl system; do
+  case_ native_$libc configures "linking musl C library statically \(GREETER_LIBC=$libc\)" -DGREETER_LIBC=$libc \
+    "${native[@]}"
+done
+case_ cross_sysroot_with_libgcc configures "no $libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$sysroot"
+case_ cross_sysroot_without_libgcc configures "$libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$bare_sysroot"
+case_ tests_without_googletest stops 'The tests need GoogleTest \(Debian: libgtest-dev' -DBUILD_TESTING=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' \
+  -DBUILD_BENCHMARKS=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+exit $status
