@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Builds a parent project that takes in the source tree with add_subdirectory and with
 # FetchContent, without GoogleTest or Google Benchmark, runs its numkit client and the
-# greeter it built, relinks the client when numkit.o changes, and installs it.
+# greeter it built, relinks the client when numkit.o changes, and installs it: nothing of
+# ours, or with GREETER_NUMKIT_INSTALL=ON the install tree's files.
 # Usage: CMAKE=cmake subproject_test.sh SOURCE_DIR WORK_DIR CLIENT_SOURCE [CMAKE_ARGUMENT...]
+# Environment: BINDIR LIBDIR INCLUDEDIR MANDIR DOCDIR, the install folders to use.
 set -euo pipefail
 source_dir=$1 work=$2 client_source=$3
 shift 3
 
+source "$(dirname "$0")/../package/clients.sh" # install_tree_files
+install_dirs=(-DCMAKE_INSTALL_BINDIR="$BINDIR" -DCMAKE_INSTALL_LIBDIR="$LIBDIR" -DCMAKE_INSTALL_INCLUDEDIR="$INCLUDEDIR"
+  -DCMAKE_INSTALL_MANDIR="$MANDIR" -DCMAKE_INSTALL_DOCDIR="$DOCDIR")
+
 rm -rf "$work"
-for how in add_subdirectory FetchContent; do
-  build=$work/$how
-  log() { cat "$build.log"; echo "FAIL: $how: $*"; exit 1; }
+# How the parent takes us in, and whether it asks to install our files with its own.
+for parent in add_subdirectory FetchContent add_subdirectory:install; do
+  how=${parent%:*} install=OFF
+  [[ $parent == *:install ]] && install=ON
+  build=$work/${parent/:/-}
+  log() { cat "$build.log"; echo "FAIL: $parent: $*"; exit 1; }
   mkdir -p "$build"
   "$CMAKE" -S "$(dirname "$0")/subproject" -B "$build" "$@" -DTAKE_IN_WITH=$how \
+    -DGREETER_NUMKIT_INSTALL=$install "${install_dirs[@]}" \
     -DGREETER_NUMKIT_SOURCE_DIR="$source_dir" -DCLIENT_SOURCE="$client_source" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$build.log" 2>&1 ||
     log configure
@@ -28,9 +38,12 @@ for how in add_subdirectory FetchContent; do
   "$CMAKE" --build "$build" --config Release >>"$build.log" 2>&1 || log rebuild
   [[ $(stat -c %y "$build/app") != "$linked" ]] || log "the client was not relinked when numkit.o changed"
 
-  # The parent's install installs none of our files: they are the parent's to ship or not.
+  # The parent's install installs none of our files unless it asks: then the install tree's.
   "$CMAKE" --install "$build" --config Release --prefix "$build/installed" >>"$build.log" 2>&1 || log install
-  [[ -z $(find "$build/installed" -type f 2>/dev/null) ]] ||
-    log "the parent's install installs $(find "$build/installed" -type f)"
-  echo "$how: passed"
+  installed=
+  [[ ! -d $build/installed ]] || installed=$(find "$build/installed" -type f -printf '%P\n' | LC_ALL=C sort)
+  expected=
+  [[ $install == ON ]] && expected=$(install_tree_files)
+  [[ $installed == "$expected" ]] || log "the parent's install installs: ${installed:-nothing}"
+  echo "$parent: passed"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built tree and uses it as users do: the installed greeter, a find_package
-# client and the versions it accepts, a pkg-config client, the tree moved elsewhere,
+# client and the consumers the package accepts and refuses, a pkg-config client and the
+# version it gives, the tree moved elsewhere,
 # DESTDIR, --strip, and under a multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
 # INSTALL_PREFIX (as configured) and CONFIGURATION_TYPES.
@@ -27,12 +28,28 @@ done
 cmake_client "$prefix" cmake-client
 pkgconfig_client "$prefix" pkgconfig-client
 
-# The CMake package takes a request for the same major version, no older and no newer one.
-for request in 0.9 2.0; do
-  ! configure_cmake_client "$prefix" "cmake-client-$request" -DNUMKIT_REQUEST=$request >/dev/null 2>&1 ||
-    fail "find_package(numkit $request) accepts version $VERSION"
-done
-echo "find_package(numkit) takes 1.0 and refuses 0.9 and 2.0"
+# The CMake package as consumers meet it: found, with its version, or refused, for its reason.
+consumer() { # NAME found|refused PATTERN CMAKE_ARGUMENT...
+  local got=found
+  configure_cmake_client "$prefix" "consumer-$1" "${@:4}" >"$WORK/consumer-$1.log" 2>&1 || got=refused
+  [[ $got == "$2" ]] && grep -Eq -- "$3" <(tr -s ' \n' ' ' <"$WORK/consumer-$1.log") ||
+    { cat "$WORK/consumer-$1.log"; fail "consumer $1: numkit $got, expected $2 with: $3"; }
+  echo "consumer $1: numkit $got"
+}
+found="Found numkit ${VERSION//./\\.} " other_version='not accepted: [^ ]*numkitConfig.cmake, version: '
+consumer same_major found "$found" -DNUMKIT_REQUEST=1.0
+consumer this_version found "$found" -DNUMKIT_REQUEST="$VERSION"
+consumer older_major refused "$other_version" -DNUMKIT_REQUEST=0.9
+consumer newer_major refused "$other_version" -DNUMKIT_REQUEST=2.0
+consumer asked_twice found "$found" -DFIND_TWICE=ON
+consumer unknown_component refused 'numkitConfig.cmake but it set numkit_FOUND to FALSE' -DNUMKIT_COMPONENTS=nonsense
+consumer for_32_bit_programs refused "$other_version"'[0-9.]+ \(64bit\)' -DCONSUMER_POINTER_SIZE=4
+
+# pkg-config gives the whole version, which version checks compare.
+pc() { PKG_CONFIG_PATH="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CONFIG" "$@" numkit; }
+[[ $(pc --modversion) == "$VERSION" ]] || fail "pkg-config --modversion says $(pc --modversion), not $VERSION"
+pc --atleast-version="$VERSION" || fail "pkg-config --atleast-version=$VERSION refuses numkit"
+! pc --atleast-version=1.0.1 || fail "pkg-config --atleast-version=1.0.1 accepts numkit $VERSION"
 
 # A moved tree still works: both files find their prefix from where they lie.
 mv "$prefix" "$WORK/moved"
