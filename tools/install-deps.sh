@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg lintian faketime locales)
+  man-db git valgrind dpkg lintian faketime locales python3-debian)
 
 distribution=
 if [[ -r /etc/os-release ]]; then
@@ -17,7 +17,7 @@ This script knows Debian and Ubuntu. Elsewhere, install with your package manage
   CMake 3.25 or newer, Ninja, GCC with g++ (and Clang for the Clang presets),
   musl with its static libc.a and headers (Fedora: musl-devel musl-gcc; Arch: musl),
   GoogleTest, Google Benchmark, pkg-config, clang-format 14, groff, man, valgrind, git,
-  dpkg-deb, lintian, faketime and the glibc locale sources with localedef.
+  dpkg-deb, lintian, faketime, the glibc locale sources with localedef, and python3-debian.
 END
   exit 1
 fi
