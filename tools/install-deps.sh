@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs what building, testing and benchmarking greeter and numkit need, on Debian and
 # Ubuntu; quick, and changes nothing, when it is all there. Elsewhere it says what to
-# install and exits 1.
+# install and exits 1. --list prints the packages, one a line.
+# INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
+packages=(cmake ninja-build gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
   man-db git valgrind dpkg lintian faketime locales python3-debian)
 
+if [[ ${1-} == --list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+os_release=${INSTALL_DEPS_OS_RELEASE:-/etc/os-release}
 distribution=
-if [[ -r /etc/os-release ]]; then
-  distribution=$(. /etc/os-release && echo "${ID-} ${ID_LIKE-}")
+if [[ -r $os_release ]]; then
+  distribution=$(. "$os_release" && echo "${ID-} ${ID_LIKE-}")
 fi
 if [[ ! " $distribution " =~ \ (debian|ubuntu)\  ]] || ! command -v dpkg-query >/dev/null; then
   cat >&2 <<'END'
@@ -44,7 +51,7 @@ if ((${#missing[@]} == 0)); then
 fi
 
 as_root=()
-if ((EUID != 0)); then
+if (($(id -u) != 0)); then
   command -v sudo >/dev/null || { echo "Not root and no sudo: install ${missing[*]}" >&2; exit 1; }
   as_root=(sudo)
 fi

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# tools/install-deps.sh on the machines it meets, over a table of cases: stand-ins for
+# dpkg-query, cmake, apt-get, sudo and id, and an os-release file, with PATH holding only them
+# and the few tools the script uses; the stand-in apt-get records how it was called. Then its
+# one list of packages must name every package that a test or benchmark, not run, tells the
+# user to install.
+# Usage: install_deps_test.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+source_dir=$1 work=$2
+script=$source_dir/tools/install-deps.sh
+rm -rf "$work" && mkdir -p "$work"
+
+# The stand-ins read the case from files in the case's folder, named by STATE.
+stand_ins=$work/bin
+mkdir -p "$stand_ins"
+for tool in bash cat env grep sed sort; do ln -s "$(command -v "$tool")" "$stand_ins/$tool"; done
+cat >"$stand_ins/dpkg-query" <<'END'
+#!/bin/bash
+# dpkg-query -W -f='${Status}' PACKAGE: the status the case gives the package, else not installed.
+package=${!#}
+status=$(sed -n "s/^$package //p" "$STATE/status")
+printf '%s' "${status:-unknown ok not-installed}"
+[[ -n $status ]]
+END
+cat >"$stand_ins/cmake" <<'END'
+#!/bin/bash
+echo "cmake version $(cat "$STATE/cmake-version")"
+END
+cat >"$stand_ins/apt-get" <<'END'
+#!/bin/bash
+echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND-}${SUDOED:+, by sudo})" >>"$STATE/calls"
+END
+cat >"$stand_ins/sudo" <<'END'
+#!/bin/bash
+SUDOED=1 exec "$@"
+END
+cat >"$stand_ins/id" <<'END'
+#!/bin/bash
+cat "$STATE/uid"
+END
+chmod +x "$stand_ins"/*
+
+mapfile -t packages < <(bash "$script" --list)
+
+status=0
+# One case: an os-release, a CMake version, a user id, whether sudo exists, and the status of
+# one package (all others installed); then the exit status, a pattern for the output, and
+# the apt-get calls expected.
+case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PATTERN [CALL...]
+  local name=$1 state=$work/$1
+  mkdir -p "$state/bin"
+  printf '%b\n' "$2" >"$state/os-release"
+  echo "$3" >"$state/cmake-version"
+  echo "$4" >"$state/uid"
+  printf '%s install ok installed\n' "${packages[@]}" >"$state/status"
+  [[ -z $6 ]] || sed -i "s/^${6%% *} .*/$6/" "$state/status"
+  local path=$stand_ins
+  if [[ $5 == no-sudo ]]; then
+    path=$state/bin
+    for tool in "$stand_ins"/*; do [[ ${tool##*/} == sudo ]] || ln -s "$tool" "$state/bin/"; done
+  fi
+  local got=0
+  env -i PATH="$path" STATE="$state" INSTALL_DEPS_OS_RELEASE="$state/os-release" bash "$script" \
+    >"$state/output" 2>&1 || got=$?
+  local calls=
+  [[ ! -f $state/calls ]] || calls=$(cat "$state/calls")
+  local expected_calls
+  expected_calls=$(printf '%s\n' "${@:9}")
+  if [[ $got != "$7" ]] || ! grep -Eq -- "$8" "$state/output" || [[ $calls != "$expected_calls" ]]; then
+    printf 'FAIL: %s: exit %s (expected %s); output:\n%s\n  apt-get calls:\n%s\n  expected:\n%s\n' \
+      "$name" "$got" "$7" "$(cat "$state/output")" "$calls" "$expected_calls"
+    status=1
+  else
+    echo "$name: as expected"
+  fi
+}
+
+debian='ID=debian'
+all_there="All ${#packages[@]} packages the build, tests and benchmarks need are installed"
+install() { printf 'apt-get install -y --no-install-recommends %s (DEBIAN_FRONTEND=noninteractive%s)' "$1" "${2-}"; }
+update="apt-get update (DEBIAN_FRONTEND=)"
+case_ all_present "$debian" 3.25.1 0 sudo '' 0 "$all_there"
+case_ one_missing "$debian" 3.25.1 0 sudo 'faketime unknown ok not-installed' 0 'Installed faketime' \
+  "$update" "$(install faketime)"
+case_ one_half_installed "$debian" 3.25.1 0 sudo 'lintian install ok half-installed' 0 'Installed lintian' \
+  "$update" "$(install lintian)"
+case_ one_removed_with_its_configuration "$debian" 3.25.1 0 sudo 'valgrind deinstall ok config-files' 0 \
+  'Installed valgrind' "$update" "$(install valgrind)"
+case_ cmake_3.24 "$debian" 3.24.2 0 sudo '' 1 'CMake 3.24 is too old: 3.25 or newer is needed'
+case_ cmake_3.25 "$debian" 3.25.0 0 sudo '' 0 "$all_there"
+case_ cmake_3.31 "$debian" 3.31.6 0 sudo '' 0 "$all_there"
+case_ cmake_4.0 "$debian" 4.0.0 0 sudo '' 0 "$all_there"
+case_ ubuntu 'ID=ubuntu\nID_LIKE=debian' 3.28.3 0 sudo '' 0 "$all_there"
+case_ derivative 'ID=pop\nID_LIKE="ubuntu debian"' 3.28.3 0 sudo '' 0 "$all_there"
+case_ fedora 'ID=fedora' 3.30.0 0 sudo '' 1 'This script knows Debian and Ubuntu'
+case_ no_os_release '' 3.25.1 0 sudo '' 1 'This script knows Debian and Ubuntu'
+case_ user_with_sudo "$debian" 3.25.1 1000 sudo 'git unknown ok not-installed' 0 'Installed git' \
+  "apt-get update (DEBIAN_FRONTEND=, by sudo)" "$(install git ', by sudo')"
+case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-installed' 1 \
+  'Not root and no sudo: install git'
+
+# Every package a test's or benchmark's not-run reason or configure error names is in the list.
+named=$(grep -rhoE --include=CMakeLists.txt '\(Debian( [0-9]+)?: [^);"]*' "$source_dir/tests" "$source_dir/bench" |
+  sed -E 's/^\(Debian( [0-9]+)?: //' | tr ' ,' '\n\n' | grep -E '^[a-z0-9][a-z0-9+.-]+$' | LC_ALL=C sort -u)
+[[ -n $named ]] || { echo "FAIL: no package named in the tests' reasons"; status=1; }
+for p in $named; do
+  printf '%s\n' "${packages[@]}" | grep -qxF "$p" || { echo "FAIL: $p is named by a test but not installed"; status=1; }
+done
+echo "packages the tests name: $(echo $named)"
+exit $status
