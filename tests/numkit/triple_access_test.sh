@@ -2,20 +2,46 @@
 # triple reads the caller's integer once and writes it back once: no half-done value that
 # another thread could see, no second write. Seen by valgrind's lackey, which lists every
 # load and store the program makes; the driver touches the integer only through triple.
+# Checked for the shipped numkit.o, and for numkit.cpp compiled with the shipped flags by
+# GCC and by Clang at -O0, -O1, -O2 and -Os, since any of them is a user's build.
 # Usage: triple_access_test.sh VALGRIND DRIVER
+# Environment: NUMKIT_SOURCE DRIVER_SOURCE INCLUDE_DIR CC GXX CLANGXX, and GCC_OPTIONS and
+# CLANG_OPTIONS, the shipped flags as each compiler takes them.
 set -euo pipefail
 valgrind=$1 driver=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$valgrind" --tool=lackey --trace-mem=yes --log-file="$work/trace" "$driver" >"$work/address"
-address=$(sed 's/^0x0*//' "$work/address")
-[[ -n $address ]] || { echo "FAIL: the driver printed no address"; exit 1; }
+status=0
+check() { # NAME DRIVER
+  "$valgrind" --tool=lackey --trace-mem=yes --log-file="$work/trace" "$2" >"$work/address"
+  local address loads stores
+  address=$(sed 's/^0x0*//' "$work/address")
+  [[ -n $address ]] || { echo "FAIL: $1: the driver printed no address"; status=1; return; }
+  # Lines " L addr,size", " S addr,size", and " M addr,size" for an instruction that does both.
+  read -r loads stores < <(awk -v at="$address" '
+    $1 ~ /^[LSM]$/ { split($2, a, ","); sub(/^0+/, "", a[1])
+                     if (a[1] == at) { if ($1 != "S") loads++; if ($1 != "L") stores++ } }
+    END { print loads + 0, stores + 0 }' "$work/trace")
+  if ((loads == 1 && stores == 1)); then
+    printf '%-12s one load and one store of the caller'\''s integer\n' "$1:"
+  else
+    printf 'FAIL: %-12s %s load(s) and %s store(s); expected one of each\n' "$1:" "$loads" "$stores"
+    status=1
+  fi
+}
 
-# Lines " L addr,size", " S addr,size", and " M addr,size" for an instruction that does both.
-read -r loads stores < <(awk -v at="$address" '
-  $1 ~ /^[LSM]$/ { split($2, a, ","); sub(/^0+/, "", a[1])
-                   if (a[1] == at) { if ($1 != "S") loads++; if ($1 != "L") stores++ } }
-  END { print loads + 0, stores + 0 }' "$work/trace")
-echo "triple: $loads load(s) and $stores store(s) of the caller's integer at 0x$address"
-((loads == 1 && stores == 1)) || { echo "FAIL: expected one load and one store"; exit 1; }
+check shipped "$driver"
+read -r -a gcc_options <<<"$GCC_OPTIONS"
+read -r -a clang_options <<<"$CLANG_OPTIONS"
+for compiler in gcc clang; do
+  if [[ $compiler == gcc ]]; then cxx=$GXX options=("${gcc_options[@]}"); else cxx=$CLANGXX options=("${clang_options[@]}"); fi
+  for level in -O0 -O1 -O2 -Os; do
+    name=$compiler$level
+    "$cxx" -std=c++20 "${options[@]}" "$level" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$work/$name.o" &&
+      "$CC" -I"$INCLUDE_DIR" "$DRIVER_SOURCE" "$work/$name.o" -o "$work/$name" ||
+      { echo "FAIL: $name: could not build"; status=1; continue; }
+    check "$name" "$work/$name"
+  done
+done
+exit $status
