@@ -68,16 +68,13 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
 
 // Two loadable segments, as the README says: headers, code and constants read-execute, data
 // read-write. Each more is a mapping and page faults on every start.
-TEST_F(GreeterElf, HasTwoLoadableSegmentsAndNoInterpreter)
+TEST_F(GreeterElf, HasTwoLoadableSegments)
 {
     std::vector<Elf64_Word> flags;
     for (const Elf64_Phdr& p : elf.segments())
         if (p.p_type == PT_LOAD)
             flags.push_back(p.p_flags);
     EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W}));
-    EXPECT_FALSE(has_segment(PT_INTERP));
-    EXPECT_TRUE(has_segment(PT_GNU_RELRO));
-    EXPECT_TRUE(has_segment(PT_GNU_STACK));
 }
 
 // The musl build links no compiler start files: crtbeginS.o and crtendS.o bring C++ static

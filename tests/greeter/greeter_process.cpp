@@ -1,9 +1,11 @@
 #include "greeter_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -152,6 +154,14 @@ Outcome finish_greeter(const Child& child)
     close(child.out);
     close(child.err);
     return outcome;
+}
+
+std::vector<WriteCall> writes_to(const Outcome& o, int fd)
+{
+    std::vector<WriteCall> result;
+    std::copy_if(o.writes.begin(), o.writes.end(), std::back_inserter(result),
+                 [fd](const WriteCall& w) { return w.fd == fd; });
+    return result;
 }
 
 std::string read_all(int fd)

@@ -62,5 +62,8 @@ Outcome finish_greeter(const Child& child);
 
 constexpr std::chrono::seconds greeter_time_limit{10};
 
+// The write calls a traced run made to fd.
+std::vector<WriteCall> writes_to(const Outcome& o, int fd);
+
 // Everything left to read from fd, from its start where it is a file.
 std::string read_all(int fd);

@@ -1,5 +1,5 @@
-// Runs the built greeter as a user would, under the conditions its callers create:
-// odd argument vectors, odd standard input, standard output that fails.
+// What greeter prints and how it exits, run as a user would under the conditions its callers
+// create: odd argument vectors, environments and standard input, standard output that fails.
 
 #include "greeter_process.h"
 #include "not_run.h"
@@ -13,21 +13,19 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string hello = "hello world\n";
-
-Outcome run_greeter(std::vector<std::string> args, const std::function<void()>& arrange = {},
-                    char* const* env = environ, bool with_argv0 = true)
-{
-    return run_greeter(Launch{.args = std::move(args), .arrange = arrange, .env = env, .with_argv0 = with_argv0});
-}
 
 void expect_greeting(const Outcome& o)
 {
@@ -82,7 +80,7 @@ class GreeterArgv : public testing::TestWithParam<ArgvCase> {};
 
 TEST_P(GreeterArgv, PrintsTheLineWhateverTheArguments)
 {
-    expect_greeting(run_greeter(GetParam().args));
+    expect_greeting(run_greeter(Launch{.args = GetParam().args}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,18 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Greeter, RunsWithNoArgv0AtAll)
 {
-    expect_greeting(run_greeter({}, {}, environ, false));
+    expect_greeting(run_greeter(Launch{.with_argv0 = false}));
 }
 
 TEST(Greeter, RunsWithAnEmptyEnvironment)
 {
     char* empty[] = {nullptr};
-    expect_greeting(run_greeter({}, {}, empty));
+    expect_greeting(run_greeter(Launch{.env = empty}));
 }
 
 TEST(Greeter, RunsWithStandardInputClosed)
 {
-    expect_greeting(run_greeter({}, [] { close(0); }));
+    expect_greeting(run_greeter(Launch{.arrange = [] {
+        close(0);
+    }}));
 }
 
 TEST(Greeter, LeavesPendingStandardInputUnread)
@@ -117,14 +117,16 @@ TEST(Greeter, LeavesPendingStandardInputUnread)
     const std::string data = "data greeter must not read\n";
     ASSERT_EQ(write(in[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
     close(in[1]); // so that a greeter reading to the end gets there instead of hanging
-    expect_greeting(run_greeter({}, [&] { dup2(in[0], 0); }));
+    expect_greeting(run_greeter(Launch{.arrange = [&] {
+        dup2(in[0], 0);
+    }}));
     EXPECT_EQ(read_all(in[0]), data);
     close(in[0]);
 }
 
 TEST(Greeter, WritesExactlyTwelveBytesToARegularFile)
 {
-    const Outcome o = run_greeter({});
+    const Outcome o = run_greeter(Launch{});
     expect_greeting(o);
     EXPECT_EQ(o.out.size(), 12u);
 }
@@ -133,7 +135,9 @@ TEST(Greeter, WritesTheLineIntoAPipe)
 {
     int p[2];
     ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
-    const Outcome o = run_greeter({}, [&] { dup2(p[1], 1); });
+    const Outcome o = run_greeter(Launch{.arrange = [&] {
+        dup2(p[1], 1);
+    }});
     close(p[1]);
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.status, 0);
@@ -157,7 +161,9 @@ TEST(Greeter, WritesTheLineToATerminal)
     cfmakeraw(&raw); // no \n to \r\n translation
     ASSERT_EQ(tcsetattr(line, TCSANOW, &raw), 0);
 
-    const Outcome o = run_greeter({}, [&] { dup2(line, 1); });
+    const Outcome o = run_greeter(Launch{.arrange = [&] {
+        dup2(line, 1);
+    }});
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -167,27 +173,6 @@ TEST(Greeter, WritesTheLineToATerminal)
     EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), hello);
     close(line); // the terminal side stays open until here, so its output is still there to read
     close(terminal);
-}
-
-struct WriteFailure {
-    const char* name;
-    std::function<void()> arrange;
-    std::string message;
-};
-
-void PrintTo(const WriteFailure& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class GreeterWriteFailure : public testing::TestWithParam<WriteFailure> {};
-
-TEST_P(GreeterWriteFailure, ReportsTheErrorAndExitsOne)
-{
-    const Outcome o = run_greeter({}, GetParam().arrange);
-    EXPECT_TRUE(o.exited) << "signal " << o.signal;
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, GetParam().message);
 }
 
 // The reader of this pipe is gone before greeter starts.
@@ -200,29 +185,98 @@ int widowed_pipe()
     return p[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Stdout, GreeterWriteFailure,
-                         testing::Values(WriteFailure{"full_device",
-                                                      [] {
-                                                          const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-                                                          dup2(full, 1);
-                                                      },
-                                                      "greeter: write error: No space left on device\n"},
-                                         WriteFailure{"closed", [] { close(1); },
-                                                      "greeter: write error: Bad file descriptor\n"},
-                                         WriteFailure{"reader_gone_sigpipe_ignored",
-                                                      [] {
-                                                          signal(SIGPIPE, SIG_IGN);
-                                                          dup2(widowed_pipe(), 1);
-                                                      },
-                                                      "greeter: write error: Broken pipe\n"}),
-                         [](const testing::TestParamInfo<WriteFailure>& info) { return std::string(info.param.name); });
+struct FailingStdout {
+    const char* name;
+    std::function<void()> arrange;
+    std::string message;
+};
+
+void PrintTo(const FailingStdout& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GreeterWriteFailure : public testing::TestWithParam<FailingStdout> {};
+
+TEST_P(GreeterWriteFailure, ReportsTheErrorAndExitsOne)
+{
+    const Outcome o = run_greeter(Launch{.arrange = GetParam().arrange});
+    EXPECT_TRUE(o.exited) << "signal " << o.signal;
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, GetParam().message);
+}
+
+TEST_P(GreeterWriteFailure, ErrorLineReachesStandardErrorInOneWrite)
+{
+    const Outcome o = run_greeter(Launch{.arrange = GetParam().arrange, .trace_writes = true});
+    if (!o.traced)
+        NOT_RUN_HERE("ptrace is not permitted here: the write calls cannot be counted");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(writes_to(o, 2).size(), 1u) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdout, GreeterWriteFailure,
+    testing::Values(FailingStdout{"full_device",
+                                  [] {
+                                      const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+                                      dup2(full, 1);
+                                  },
+                                  "greeter: write error: No space left on device\n"},
+                    FailingStdout{"closed", [] { close(1); }, "greeter: write error: Bad file descriptor\n"},
+                    FailingStdout{"reader_gone_sigpipe_ignored",
+                                  [] {
+                                      signal(SIGPIPE, SIG_IGN);
+                                      dup2(widowed_pipe(), 1);
+                                  },
+                                  "greeter: write error: Broken pipe\n"}),
+    [](const testing::TestParamInfo<FailingStdout>& info) { return std::string(info.param.name); });
+
+// What users see of one write per line: many failing copies sharing one stderr pipe, as
+// under make -j or xargs -P, still give whole lines.
+TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
+{
+    constexpr int copies = 1000;
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    std::string lines;
+    std::thread reader([&] { lines = read_all(err[0]); });
+    std::vector<pid_t> children;
+    std::string path = greeter_path();
+    char* argv[] = {path.data(), nullptr};
+    for (int i = 0; i < copies; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(full, 1);
+            dup2(err[1], 2);
+            execve(greeter_path(), argv, environ);
+            _exit(127);
+        }
+        if (pid > 0)
+            children.push_back(pid);
+    }
+    close(err[1]);
+    close(full);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+    reader.join();
+    close(err[0]);
+
+    std::map<std::string, int> seen;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);)
+        ++seen[line];
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"greeter: write error: No space left on device", copies}}));
+}
 
 TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
 {
-    const Outcome o = run_greeter({}, [] {
+    const Outcome o = run_greeter(Launch{.arrange = [] {
         close(1);
         close(2);
-    });
+    }});
     EXPECT_TRUE(o.exited) << "signal " << o.signal;
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
@@ -230,7 +284,9 @@ TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
 
 TEST(Greeter, IsEndedBySigpipeWhenTheReaderIsGone)
 {
-    const Outcome o = run_greeter({}, [] { dup2(widowed_pipe(), 1); });
+    const Outcome o = run_greeter(Launch{.arrange = [] {
+        dup2(widowed_pipe(), 1);
+    }});
     EXPECT_FALSE(o.exited);
     EXPECT_EQ(o.signal, SIGPIPE);
     EXPECT_EQ(o.err, "");
