@@ -32,8 +32,8 @@ build() { # SOURCE BUILD [COMMAND_PREFIX...]
   local source=$1 build=$2
   shift 2
   "$@" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" >"$build.log" 2>&1 &&
-    "$@" "$CMAKE" --build "$build" >>"$build.log" 2>&1 &&
-    "$@" "$CPACK" --config "$build/CPackConfig.cmake" -B "$build/packages" >>"$build.log" 2>&1 ||
+    "$@" "$CMAKE" --build "$build" --config Release >>"$build.log" 2>&1 &&
+    "$@" "$CPACK" --config "$build/CPackConfig.cmake" -C Release -B "$build/packages" >>"$build.log" 2>&1 ||
     { cat "$build.log"; echo "FAIL: the build in $build"; exit 1; }
 }
 configure_args=("$@" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
