@@ -1,33 +1,33 @@
-# Locates musl for linking greeter statically. Sets MUSL_FOUND, MUSL_NATIVE, MUSL_LINK_DIR
-# (the folder of libc.a and the start files) and MUSL_COMPILER_PROBE (the compiler command
+# Locates musl for linking greeter statically. Sets MUSL_FOUND, MUSL_NATIVE, musl_link_dir
+# (the folder of libc.a and the start files) and musl_compiler_probe (the compiler command
 # as CMake runs it); unless musl is the compiler's own C library, also MUSL_INCLUDE_DIR and
 # MUSL_LIBRARY_DIR (its headers, and libc.a with the start files).
 
 # Asked as CMake compiles: with the compiler's own first arguments, its target and sysroot,
 # so that a cross compiler answers for the system it builds for.
 separate_arguments(_musl_probe UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
-set(MUSL_COMPILER_PROBE "${CMAKE_CXX_COMPILER}" ${_musl_probe})
+set(musl_compiler_probe "${CMAKE_CXX_COMPILER}" ${_musl_probe})
 if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
   separate_arguments(_musl_probe UNIX_COMMAND "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
-  list(APPEND MUSL_COMPILER_PROBE ${_musl_probe})
+  list(APPEND musl_compiler_probe ${_musl_probe})
 endif()
 if(CMAKE_SYSROOT AND CMAKE_CXX_COMPILE_OPTIONS_SYSROOT)
-  list(APPEND MUSL_COMPILER_PROBE "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+  list(APPEND musl_compiler_probe "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
 endif()
 
 # On Alpine and other musl-based systems the compiler driver already knows musl.
-execute_process(COMMAND ${MUSL_COMPILER_PROBE} -dumpmachine OUTPUT_VARIABLE _musl_machine
+execute_process(COMMAND ${musl_compiler_probe} -dumpmachine OUTPUT_VARIABLE _musl_machine
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(_musl_machine MATCHES "-musl")
   set(MUSL_NATIVE TRUE)
   set(MUSL_FOUND TRUE)
-  execute_process(COMMAND ${MUSL_COMPILER_PROBE} -print-file-name=rcrt1.o OUTPUT_VARIABLE _musl_rcrt1
+  execute_process(COMMAND ${musl_compiler_probe} -print-file-name=rcrt1.o OUTPUT_VARIABLE _musl_rcrt1
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(NOT IS_ABSOLUTE "${_musl_rcrt1}")
     message(FATAL_ERROR "${CMAKE_CXX_COMPILER} targets ${_musl_machine} but has no rcrt1.o to start a static PIE "
                         "(Alpine: apk add musl-dev)")
   endif()
-  get_filename_component(MUSL_LINK_DIR "${_musl_rcrt1}" DIRECTORY)
+  get_filename_component(musl_link_dir "${_musl_rcrt1}" DIRECTORY)
   return()
 endif()
 set(MUSL_NATIVE FALSE)
@@ -69,4 +69,4 @@ if(MUSL_LIBRARY_DIR AND MUSL_INCLUDE_DIR AND EXISTS "${MUSL_LIBRARY_DIR}/libc.a"
    AND EXISTS "${MUSL_LIBRARY_DIR}/crti.o" AND EXISTS "${MUSL_LIBRARY_DIR}/crtn.o")
   set(MUSL_FOUND TRUE)
 endif()
-set(MUSL_LINK_DIR "${MUSL_LIBRARY_DIR}")
+set(musl_link_dir "${MUSL_LIBRARY_DIR}")

@@ -1,0 +1,34 @@
+# Chooses the C library greeter links statically, from GREETER_LIBC and what the compiler
+# and machine have, and finds what greeter links from it. Sets GREETER_LIBC_USED (musl or
+# system), and for musl greeter_libgcc beside cmake/musl.cmake's musl_link_dir.
+set(GREETER_LIBC auto CACHE STRING "C library linked statically into greeter: auto, musl or system")
+set_property(CACHE GREETER_LIBC PROPERTY STRINGS auto musl system)
+
+if(NOT GREETER_LIBC MATCHES "^(auto|musl|system)$")
+  message(FATAL_ERROR "GREETER_LIBC is '${GREETER_LIBC}'; use auto, musl or system")
+endif()
+
+include(cmake/musl.cmake)
+if(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND)
+  message(FATAL_ERROR "GREETER_LIBC=musl, but no musl was found (Debian: apt-get install musl-tools); "
+                      "set MUSL_LIBRARY_DIR and MUSL_INCLUDE_DIR, or use GREETER_LIBC=system")
+endif()
+
+if(MUSL_NATIVE OR (MUSL_FOUND AND NOT GREETER_LIBC STREQUAL "system"))
+  set(GREETER_LIBC_USED musl)
+else()
+  set(GREETER_LIBC_USED system)
+endif()
+message(STATUS "greeter: linking ${GREETER_LIBC_USED} C library statically (GREETER_LIBC=${GREETER_LIBC})")
+
+if(GREETER_LIBC_USED STREQUAL "musl")
+  # libgcc as the compiler would link it, for the few helpers musl's code may call.
+  execute_process(COMMAND ${musl_compiler_probe} -print-libgcc-file-name OUTPUT_VARIABLE greeter_libgcc
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(FIND "${greeter_libgcc}" "${CMAKE_SYSROOT}/" libgcc_in_sysroot)
+  if(CMAKE_SYSROOT AND NOT libgcc_in_sysroot EQUAL 0)
+    # Clang falls back on this machine's GCC when the sysroot holds none for its target.
+    message(WARNING "greeter: the compiler takes libgcc from ${greeter_libgcc}, outside CMAKE_SYSROOT; give the "
+                    "sysroot its own in lib/gcc/<target>/<version>, or set CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN")
+  endif()
+endif()
