@@ -15,7 +15,7 @@ set(CPACK_GENERATOR TGZ DEB)
 # SOURCE_DATE_EPOCH says otherwise: the same sources give the same archives on any day.
 set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
 
-# The source tarball holds the files in git's index and nothing else (see cpack-options.cmake).
+# The source tarball holds the files in git's index and nothing else (see stage-sources.cmake).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
 set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/pack-settings.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
 set(CPACK_GREETER_NUMKIT_AR "${CMAKE_AR}")

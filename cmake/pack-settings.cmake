@@ -1,4 +1,5 @@
-# Read by cpack for each generator, at packaging time.
+# Read by cpack before it makes each package: the date packages record, the Debian
+# packages' own settings, and for the source tarball the copy of the sources it packs.
 
 # The packages' timestamps: the release day unless the builder says otherwise.
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
@@ -14,12 +15,5 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
-  # The source tarball is made from a copy of the sources alone: no build folder, no .git.
-  file(REMOVE_RECURSE "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}")
-  execute_process(COMMAND bash "${CPACK_GREETER_NUMKIT_SOURCE_DIR}/tools/copy-sources.sh"
-                          "${CPACK_GREETER_NUMKIT_SOURCE_DIR}" "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}"
-                  RESULT_VARIABLE copied)
-  if(NOT copied EQUAL 0)
-    message(FATAL_ERROR "Copying the sources for the source tarball failed")
-  endif()
+  include("${CMAKE_CURRENT_LIST_DIR}/stage-sources.cmake")
 endif()
