@@ -10,8 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <optional>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -67,51 +65,32 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::optional<std::string> on_path(const std::string& name)
-{
-    std::istringstream dirs("/usr/bin:/bin:/usr/local/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (access((dir + "/" + name).c_str(), X_OK) == 0)
-            return dir + "/" + name;
-    return std::nullopt;
-}
-
 std::string temp_path(const char* stem)
 {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/" + stem + "." + std::to_string(getpid());
 }
 
-// The size of `file` once stripped, without touching the file itself.
-long stripped_size(const std::string& file, const std::optional<std::string>& strip)
+// The stripped size and callgrind's instruction count of one run, as tools/measure.sh takes
+// them for every figure of ours: two words, "-" for a count it could not take.
+std::string measure(const Command& c)
 {
-    struct stat st {};
-    if (!strip)
-        return stat(file.c_str(), &st) == 0 ? st.st_size : -1;
-    const std::string copy = temp_path("stripped");
-    const int status = run(*strip, {"strip", "-o", copy, file});
-    const long size = status == 0 && stat(copy.c_str(), &st) == 0 ? st.st_size : -1;
-    unlink(copy.c_str());
-    return size;
-}
-
-// callgrind's count of user-space instructions for one run, or -1.
-long long instructions(const Command& c, const std::string& valgrind)
-{
-    // valgrind hands its client argv[0] as typed, so the bare name is found on a PATH
-    // that starts with the command's own folder.
-    std::vector<std::string> argv = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
-    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
-    std::string path = "PATH=" + c.file.substr(0, c.file.rfind('/')) + ":/usr/bin:/bin";
-    char* env[] = {path.data(), nullptr};
-    const std::string log = temp_path("callgrind");
-    run(valgrind, argv, env, log.c_str());
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(log.c_str());
-    std::smatch m;
-    static const std::regex collected(R"(Collected\s*:\s*(\d+))");
-    return std::regex_search(text, m, collected) ? std::stoll(m[1]) : -1;
+    std::vector<std::string> argv = {"bash", MEASURE_SCRIPT, c.file};
+    argv.insert(argv.end(), c.argv.begin() + 1, c.argv.end());
+    const std::string out = temp_path("measure");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args = c_argv(argv);
+    pid_t pid;
+    if (posix_spawnp(&pid, "bash", &actions, nullptr, args.data(), environ) == 0)
+        waitpid(pid, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(out);
+    std::string size = "-", instructions = "-";
+    in >> size >> instructions;
+    unlink(out.c_str());
+    return size + " " + instructions;
 }
 
 [[noreturn]] void usage()
@@ -187,16 +166,13 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::optional<std::string> strip = on_path("strip");
-    const std::optional<std::string> valgrind = on_path("valgrind");
     std::printf("%d interleaved rounds x %d runs of each command; stdout to /dev/null; environment %s\n\n", rounds,
                 runs, env_path);
     if (quick)
         std::printf("--quick: too few runs for times to mean anything, so they are left out; sizes and\n"
                     "instruction counts are exact.\n\n");
     // The heads as the README's table has them; µ and × take two bytes for one column.
-    std::printf("%-34s %13s %13s %14s %14s\n", "command", "median µs", "× floor", strip ? "stripped bytes" : "bytes",
-                valgrind ? "instructions" : "");
+    std::printf("%-34s %13s %13s %14s %14s\n", "command", "median µs", "× floor", "stripped bytes", "instructions");
     for (size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> ratios;
         for (int r = 0; r < rounds; ++r)
@@ -205,12 +181,10 @@ int main(int argc, char** argv)
             std::printf("%-34s %12s %12s", commands[c].label.c_str(), "-", "-");
         else
             std::printf("%-34s %12.1f %12.3f", commands[c].label.c_str(), median(micros[c]), median(ratios));
-        std::printf(" %14ld", stripped_size(commands[c].file, strip));
-        if (valgrind)
-            std::printf(" %14lld", instructions(commands[c], *valgrind));
-        std::printf("\n");
+        std::istringstream figures(measure(commands[c]));
+        std::string size, instructions;
+        figures >> size >> instructions;
+        std::printf(" %14s %14s\n", size.c_str(), instructions.c_str());
     }
-    if (!valgrind)
-        std::printf("\n(valgrind not installed: no instruction counts)\n");
     return 0;
 }

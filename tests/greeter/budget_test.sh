@@ -2,10 +2,9 @@
 # What greeter adds to its C library's start-up stays within its budgets, a little above the
 # figures the developers' notes give: its stripped size and its user-space instruction count
 # for one run, each less those of a do-nothing program compiled and linked the same way, so
-# that another release of the C library moves both and the budgets still hold. The count is
-# callgrind's, taken as the start-up benchmark takes it: argv[0] the bare name, the
-# environment PATH alone. Raising a budget is a decision for a commit, with the reason in
-# its message.
+# that another release of the C library moves both and the budgets still hold. Both are
+# measured by tools/measure.sh, as the start-up benchmark measures. Raising a budget is a
+# decision for a commit, with the reason in its message.
 # Usage: budget_test.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
 set -euo pipefail
 greeter=$1 reference=$2 strip=$3 valgrind=$4 libc=$5 config=$6
@@ -22,16 +21,9 @@ esac
 # Debug, and a parent project's empty build type, compile without optimisation.
 [[ $config =~ ^(Release|RelWithDebInfo|MinSizeRel)$ ]] || instruction_budget=$unoptimised_instruction_budget
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-measure() { # PROGRAM NAME: prints its stripped size and instruction count
-  mkdir "$work/$2"
-  "$strip" -o "$work/$2/greeter" "$1"
-  echo "$(stat -c %s "$work/$2/greeter")" "$(cd "$work/$2" && env -i "PATH=$work/$2:/usr/bin:/bin" "$valgrind" \
-    --tool=callgrind --callgrind-out-file=/dev/null greeter 2>&1 >/dev/null | sed -n 's/.*Collected : //p')"
-}
-read -r size instructions < <(measure "$greeter" greeter)
-read -r reference_size reference_instructions < <(measure "$reference" reference)
+measure=$(dirname "$0")/../../tools/measure.sh
+read -r size instructions < <(STRIP=$strip VALGRIND=$valgrind bash "$measure" "$greeter")
+read -r reference_size reference_instructions < <(STRIP=$strip VALGRIND=$valgrind bash "$measure" --as greeter "$reference")
 
 status=0
 report() { # WHAT FIGURE REFERENCE_FIGURE BUDGET

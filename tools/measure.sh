@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Prints a program's stripped size in bytes and callgrind's count of its user-space
+# instructions for one run, the way every figure of ours is taken: a stripped copy run
+# under its bare name from a folder of its own, with PATH alone in the environment and
+# standard input and output on /dev/null. "-" stands for a count without valgrind.
+# --as NAME runs it under that name instead of its own, so that two programs compared
+# start with the same argument vector.
+# Usage: measure.sh [--as NAME] PROGRAM [ARGUMENT...]
+# Environment: STRIP and VALGRIND, if not strip and valgrind on PATH.
+set -euo pipefail
+name=
+if [[ $1 == --as ]]; then
+  name=$2
+  shift 2
+fi
+program=$1
+shift
+name=${name:-${program##*/}}
+strip=${STRIP:-strip} valgrind=${VALGRIND:-valgrind}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$strip" -o "$work/$name" "$program"
+size=$(stat -c %s "$work/$name")
+instructions=-
+if command -v "$valgrind" >/dev/null; then
+  instructions=$(cd "$work" && env -i "PATH=$work:/usr/bin:/bin" "$valgrind" --tool=callgrind \
+    --callgrind-out-file=/dev/null "$name" "$@" 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : //p')
+fi
+echo "$size ${instructions:--}"
