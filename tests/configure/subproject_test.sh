@@ -9,7 +9,7 @@ set -euo pipefail
 source_dir=$1 work=$2 client_source=$3
 shift 3
 
-source "$(dirname "$0")/../package/clients.sh" # install_tree_files
+source "$(dirname "$0")/../package/clients.sh" # install_tree_files, files_in
 install_dirs=(-DCMAKE_INSTALL_BINDIR="$BINDIR" -DCMAKE_INSTALL_LIBDIR="$LIBDIR" -DCMAKE_INSTALL_INCLUDEDIR="$INCLUDEDIR"
   -DCMAKE_INSTALL_MANDIR="$MANDIR" -DCMAKE_INSTALL_DOCDIR="$DOCDIR")
 
@@ -41,7 +41,7 @@ for parent in add_subdirectory FetchContent add_subdirectory:install; do
   # The parent's install installs none of our files unless it asks: then the install tree's.
   "$CMAKE" --install "$build" --config Release --prefix "$build/installed" >>"$build.log" 2>&1 || log install
   installed=
-  [[ ! -d $build/installed ]] || installed=$(find "$build/installed" -type f -printf '%P\n' | LC_ALL=C sort)
+  [[ ! -d $build/installed ]] || installed=$(files_in "$build/installed")
   expected=
   [[ $install == ON ]] && expected=$(install_tree_files)
   [[ $installed == "$expected" ]] || log "the parent's install installs: ${installed:-nothing}"

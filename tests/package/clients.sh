@@ -5,6 +5,10 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+files_in() { # DIR: the files under it, one a line, sorted, relative to it
+  find "$1" -type f -printf '%P\n' | LC_ALL=C sort
+}
+
 install_tree_files() { # one a line, sorted, relative to the prefix
   LC_ALL=C sort <<END
 $BINDIR/greeter

@@ -25,7 +25,7 @@ git_fixture() { # DIR: the fixture as a git work tree with one commit
   git -C "$1" add CMakeLists.txt src .gitignore
   git -C "$1" -c user.name=t -c user.email=t@t commit -qm t
 }
-listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+source "$(dirname "$0")/clients.sh" # files_in
 
 # Each case arranges a tree in DIR and copies it to DIR-copy.
 case_git_index() {
@@ -59,7 +59,7 @@ status=0
 for name in git_index no_git tarball; do
   problems=$("case_$name" "$work/$name" 2>&1) || problems+=" (the copy failed)"
   declare -n expected="expect_$name"
-  got=$(listing "$work/$name-copy" 2>/dev/null)
+  got=$(files_in "$work/$name-copy" 2>/dev/null)
   if [[ -n $problems || $got != "$(printf '%s\n' "${expected[@]}")" ]]; then
     printf 'FAIL: %s: %s\n  expected: %s\n  got: %s\n' "$name" "$problems" "${expected[*]}" "$(echo $got)"
     status=1

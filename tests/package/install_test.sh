@@ -14,8 +14,7 @@ prefix=$WORK/prefix
 install_tree --prefix "$prefix"
 
 expected=$(install_tree_files)
-[[ $(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) == "$expected" ]] ||
-  fail "installed files differ: $(cd "$prefix" && find . -type f)"
+[[ $(files_in "$prefix") == "$expected" ]] || fail "installed files differ: $(files_in "$prefix")"
 
 [[ $("$prefix/$BINDIR/greeter") == "hello world" ]] || fail "installed greeter"
 cmp -s "$prefix/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "installed numkit.o is not the $CONFIG build's"

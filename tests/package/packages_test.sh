@@ -19,8 +19,7 @@ tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
 tar -C "$WORK/tgz" -xzf "$tarball"
 top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
-[[ $(cd "$top" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) == "$(install_tree_files)" ]] ||
-  fail "tarball holds: $(cd "$top" && find . -type f)"
+[[ $(files_in "$top") == "$(install_tree_files)" ]] || fail "tarball holds: $(files_in "$top")"
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
 cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
@@ -47,7 +46,6 @@ check_deb() { # FILE PACKAGE
     fail "$2: no copyright file with the licence"
   [[ $(zcat "$doc/changelog.gz" | head -n 1) == "greeter-numkit ($VERSION) "* ]] || fail "$2: changelog"
 }
-files_in() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
 check_deb "greeter_${VERSION}_amd64.deb" greeter
 greeter_root=$WORK/root-greeter/usr

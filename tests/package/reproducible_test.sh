@@ -9,6 +9,7 @@
 # Google Benchmark.
 # Usage: CMAKE=cmake CPACK=cpack FAKETIME=faketime LOCALEDEF=localedef reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 set -euo pipefail
+source "$(dirname "$0")/clients.sh" # files_in
 source_dir=$1 work=$2 config=$3
 shift 3
 configure_args=("$@")
@@ -55,9 +56,9 @@ same() { # FILE, relative to each build folder
   ((status)) || echo "$1: identical in all four builds"
 }
 modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
-while IFS= read -r -d '' f; do
+while IFS= read -r f; do
   same "staged/$f"
-done < <(cd "${builds[0]}/staged" && find . -type f -print0 | LC_ALL=C sort -z)
+done < <(files_in "${builds[0]}/staged")
 for b in "${builds[@]:1}"; do
   diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
 done
