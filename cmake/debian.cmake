@@ -15,17 +15,29 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
 configure_file(cmake/debian/copyright.in "${debian_files}/copyright" @ONLY)
 
-# changelog, dated the release day whatever the day of the build.
+# changelog: CHANGELOG's entries in Debian's format, each dated its release day.
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} "${CPACK_GREETER_NUMKIT_RELEASE_EPOCH}")
-string(TIMESTAMP DEBIAN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(debian_changelog "")
+foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
+  string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_${release}_DATE}")
+  list(TRANSFORM ymd REPLACE "^0" "")
+  days_since_epoch(${ymd} day)
+  math(EXPR epoch "${day} * 86400")
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  if(debian_changelog)
+    string(APPEND debian_changelog "\n")
+  endif()
+  string(APPEND debian_changelog "greeter-numkit (${release}) unstable; urgency=medium\n\n"
+                "${GREETER_NUMKIT_RELEASE_${release}_TEXT}\n -- ${GREETER_NUMKIT_MAINTAINER}  ${date}\n")
+endforeach()
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-configure_file(cmake/debian/changelog.in "${debian_files}/changelog" @ONLY)
+file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)
 
 # Compressed as Debian does it: -n keeps the name and time out of the gzip header.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(compressed)
-foreach(source IN ITEMS "${debian_files}/changelog" "${PROJECT_SOURCE_DIR}/greeter/greeter.1")
+foreach(source IN ITEMS "${debian_files}/changelog" "${GREETER_MAN_PAGE}")
   get_filename_component(name "${source}" NAME)
   add_custom_command(OUTPUT "${debian_files}/gz/${name}.gz"
                      COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${debian_files}/gz/${name}"

@@ -11,9 +11,9 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-x86_64")
 set(CPACK_GENERATOR TGZ DEB)
 
-# Packages record this time, 2026-12-24 00:00 UTC, the day of release 1.0.0, unless
-# SOURCE_DATE_EPOCH says otherwise: the same sources give the same archives on any day.
-set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH 1798070400)
+# Packages record the release day's midnight UTC, from CHANGELOG, unless SOURCE_DATE_EPOCH
+# says otherwise: the same sources give the same archives on any day.
+set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH ${GREETER_NUMKIT_RELEASE_EPOCH})
 
 # The source tarball holds the files in git's index and nothing else (see stage-sources.cmake).
 set(CPACK_SOURCE_GENERATOR TGZ)

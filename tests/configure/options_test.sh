@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configure's options and errors, as the README promises them: each case configures the
-# project and checks the outcome (configured, or stopped) and configure's message. musl is
+# project and checks the outcome (configured, or stopped) and configure's message. The last
+# cases configure a copy whose VERSION and CHANGELOG are changed. musl is
 # hidden by configuration only (empty folders and an empty wrapper), never by touching the
 # machine; native musl systems are simulated as by native_musl_toolchain.sh.
 # Usage: options_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
@@ -30,7 +31,8 @@ status=0
 case_() { # NAME OUTCOME PATTERN ARGUMENT...
   local name=$1 outcome=$2 pattern=$3 got=configures
   shift 3
-  "$CMAKE" -S "$source_dir" -B "$work/$name" "${cmake_args[@]}" "$@" >"$work/$name.log" 2>&1 || got=stops
+  "$CMAKE" -S "${case_source:-$source_dir}" -B "$work/$name" "${cmake_args[@]}" "$@" >"$work/$name.log" 2>&1 ||
+    got=stops
   local found=yes wanted=${pattern#no }
   # A stop is CMake's error with the message, not a warning and a later failure.
   [[ $outcome == stops ]] && wanted="CMake Error at [^ ]+ \(message\): $wanted"
@@ -65,4 +67,20 @@ case_ tests_without_googletest stops 'The tests need GoogleTest \(Debian: libgte
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' \
   -DBUILD_BENCHMARKS=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+# The release record: a new VERSION needs its CHANGELOG entry, which then dates the man page
+# and the packages.
+release=$work/release-source
+bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$release"
+sed -i 's/^  VERSION [0-9.]*$/  VERSION 1.1.0/' "$release/CMakeLists.txt"
+case_source=$release case_ version_without_its_entry stops "[^ ]*CHANGELOG: the newest entry is [0-9.]+, but VERSION is 1\.1\.0" \
+  -DGREETER_LIBC=auto
+printf '1.1.0 2027-01-15\n  * A later release.\n\n%s\n' "$(cat "$release/CHANGELOG")" >"$release/CHANGELOG"
+case_source=$release case_ version_with_its_entry configures 'linking' -DGREETER_LIBC=auto
+grep -qx '\.TH GREETER 1 2027-01-15 "greeter 1\.1\.0" "User Commands"' "$work/version_with_its_entry/man/greeter.1" ||
+  { echo "FAIL: the man page is not dated and versioned from CHANGELOG: $(head -n 1 "$work/version_with_its_entry/man/greeter.1")"; status=1; }
+grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d 2027-01-15 +%s)\"" "$work/version_with_its_entry/CPackConfig.cmake" ||
+  { echo "FAIL: the packages are not dated from CHANGELOG"; status=1; }
+echo 'not a release line' >>"$release/CHANGELOG"
+case_source=$release case_ changelog_malformed stops '[^ ]*CHANGELOG: a release starts with a line "VERSION YYYY-MM-DD"' \
+  -DGREETER_LIBC=auto
 exit $status

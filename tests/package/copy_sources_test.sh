@@ -74,10 +74,10 @@ bash "$copy_sources" "$source_dir" "$tree"
 "$CMAKE" -S "$tree" -B "$build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
   "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 mv "$tree/LICENSE" "$tree/LICENCE"
-rm "$tree/greeter/greeter.1"
+rm "$tree/bench/run.sh"
 "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 packed=$(tar -tzf "$build"/greeter-numkit-*[0-9].tar.gz | sed 's|^[^/]*/||')
-if ! grep -qx LICENCE <<<"$packed" || grep -qx -e LICENSE -e greeter/greeter.1 <<<"$packed"; then
+if ! grep -qx LICENCE <<<"$packed" || grep -qx -e LICENSE -e bench/run.sh <<<"$packed"; then
   echo "FAIL: package_source run again kept files since deleted or renamed, or lost the renamed one"
   status=1
 else

@@ -5,7 +5,7 @@
 # compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH.
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH MAN_PAGE.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -54,7 +54,7 @@ greeter_root=$WORK/root-greeter/usr
   fail "greeter package holds: $(files_in "$greeter_root")"
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
 ! "$READELF" -S "$greeter_root/bin/greeter" | grep -q '\.symtab' || fail "the packaged greeter is not stripped"
-zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$SOURCE_DIR/greeter/greeter.1" || fail "man page"
+zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$MAN_PAGE" || fail "man page"
 
 check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev
 numkit_root=$WORK/root-numkit-dev/usr

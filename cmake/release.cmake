@@ -1,0 +1,51 @@
+# The release record, CHANGELOG: its entries, newest first, each a line "VERSION YYYY-MM-DD"
+# and its indented text, separated by blank lines. The newest entry must be this VERSION;
+# its date is the man page's and every package's. Sets GREETER_NUMKIT_RELEASE_DATE and
+# GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC), GREETER_NUMKIT_RELEASES (the entries'
+# versions, newest first) and, for each, GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT;
+# and makes the man page, GREETER_MAN_PAGE.
+
+# Days since 1970-01-01 of a date in the Gregorian calendar.
+function(days_since_epoch year month day result)
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 9")
+  else()
+    math(EXPR month "${month} - 3")
+  endif()
+  math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400 + (153 * ${month} + 2) / 5 + ${day} - 1
+                  - 719468")
+  set(${result} ${days} PARENT_SCOPE)
+endfunction()
+
+set(changelog "${PROJECT_SOURCE_DIR}/CHANGELOG")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+file(STRINGS "${changelog}" changelog_lines)
+set(GREETER_NUMKIT_RELEASES)
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+) ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    set(release "${CMAKE_MATCH_1}")
+    list(APPEND GREETER_NUMKIT_RELEASES "${release}")
+    set(GREETER_NUMKIT_RELEASE_${release}_DATE "${CMAKE_MATCH_2}")
+    set(GREETER_NUMKIT_RELEASE_${release}_TEXT "")
+  elseif(line MATCHES "^ " AND DEFINED release)
+    string(APPEND GREETER_NUMKIT_RELEASE_${release}_TEXT "${line}\n")
+  elseif(NOT line STREQUAL "")
+    message(FATAL_ERROR "${changelog}: a release starts with a line \"VERSION YYYY-MM-DD\", its text is "
+                        "indented: not \"${line}\"")
+  endif()
+endforeach()
+
+list(GET GREETER_NUMKIT_RELEASES 0 newest)
+if(NOT newest STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${changelog}: the newest entry is ${newest}, but VERSION is ${PROJECT_VERSION}: add an entry "
+                      "for ${PROJECT_VERSION} at the top of CHANGELOG")
+endif()
+set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
+string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_DATE}")
+list(TRANSFORM ymd REPLACE "^0" "")
+days_since_epoch(${ymd} release_day)
+math(EXPR GREETER_NUMKIT_RELEASE_EPOCH "${release_day} * 86400")
+
+set(GREETER_MAN_PAGE "${PROJECT_BINARY_DIR}/man/greeter.1")
+configure_file(greeter/greeter.1.in "${GREETER_MAN_PAGE}" @ONLY)
