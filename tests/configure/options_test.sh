@@ -72,7 +72,7 @@ case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benc
 release=$work/release-source
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$release"
 sed -i 's/^  VERSION [0-9.]*$/  VERSION 1.1.0/' "$release/CMakeLists.txt"
-case_source=$release case_ version_without_its_entry stops "[^ ]*CHANGELOG: the newest entry is [0-9.]+, but VERSION is 1\.1\.0" \
+case_source=$release case_ version_without_its_entry stops ".*CHANGELOG: the newest entry is [0-9.]+, but VERSION is 1\.1\.0" \
   -DGREETER_LIBC=auto
 printf '1.1.0 2027-01-15\n  * A later release.\n\n%s\n' "$(cat "$release/CHANGELOG")" >"$release/CHANGELOG"
 case_source=$release case_ version_with_its_entry configures 'linking' -DGREETER_LIBC=auto
@@ -81,6 +81,6 @@ grep -qx '\.TH GREETER 1 2027-01-15 "greeter 1\.1\.0" "User Commands"' "$work/ve
 grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d 2027-01-15 +%s)\"" "$work/version_with_its_entry/CPackConfig.cmake" ||
   { echo "FAIL: the packages are not dated from CHANGELOG"; status=1; }
 echo 'not a release line' >>"$release/CHANGELOG"
-case_source=$release case_ changelog_malformed stops '[^ ]*CHANGELOG: a release starts with a line "VERSION YYYY-MM-DD"' \
+case_source=$release case_ changelog_malformed stops '.*CHANGELOG: a release starts with a line "VERSION YYYY-MM-DD"' \
   -DGREETER_LIBC=auto
 exit $status

@@ -35,7 +35,7 @@ consumer() { # NAME found|refused PATTERN CMAKE_ARGUMENT...
     { cat "$WORK/consumer-$1.log"; fail "consumer $1: numkit $got, expected $2 with: $3"; }
   echo "consumer $1: numkit $got"
 }
-found="Found numkit ${VERSION//./\\.} " other_version='not accepted: [^ ]*numkitConfig.cmake, version: '
+found="Found numkit ${VERSION//./\\.} " other_version='not accepted: .*numkitConfig\.cmake, version: '
 consumer same_major found "$found" -DNUMKIT_REQUEST=1.0
 consumer this_version found "$found" -DNUMKIT_REQUEST="$VERSION"
 consumer older_major refused "$other_version" -DNUMKIT_REQUEST=0.9
