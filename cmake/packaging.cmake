@@ -22,14 +22,18 @@ set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_GREETER_NUMKIT_SOURCE_STAGE "${PROJECT_BINARY_DIR}/_CPack_Packages/source-files")
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_GREETER_NUMKIT_SOURCE_STAGE};/")
 
+# What each package says it is, in the Debian and the RPM packages alike.
+set(greeter_summary "Prints hello world")
+set(greeter_description "greeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
+set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
+set(numkit_description "numkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
+
 include(cmake/debian.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian_greeter debian_numkit)
 # Each description's first line is the package's summary.
-set(CPACK_COMPONENT_DEBIAN_GREETER_DESCRIPTION
-    "Prints hello world\ngreeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
-set(CPACK_COMPONENT_DEBIAN_NUMKIT_DESCRIPTION
-    "Integer functions with 32-bit wrapping arithmetic, as one object file\nnumkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
+set(CPACK_COMPONENT_DEBIAN_GREETER_DESCRIPTION "${greeter_summary}\n${greeter_description}")
+set(CPACK_COMPONENT_DEBIAN_NUMKIT_DESCRIPTION "${numkit_summary}\n${numkit_description}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SOURCE greeter-numkit)
@@ -41,6 +45,16 @@ set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_SECTION libdevel)
 # Nothing to depend on: greeter is static and numkit.o needs no library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+
+# RPM packages where rpmbuild is there to make them; the others are made either way.
+find_program(RPMBUILD_EXECUTABLE rpmbuild)
+if(RPMBUILD_EXECUTABLE)
+  include(cmake/rpm.cmake)
+  list(APPEND CPACK_GENERATOR RPM)
+else()
+  set(CPACK_GREETER_NUMKIT_RPM_SKIPPED "rpmbuild was not found when this build was configured (Debian: rpm; Fedora: rpm-build)")
+  message(STATUS "package: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
+endif()
 
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/pack-settings.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
