@@ -31,11 +31,3 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${unpacked}")
 endforeach()
 
-# Packages made in a folder without spaces go where they were asked for.
-if(CPACK_GREETER_NUMKIT_PACKAGE_DIRECTORY)
-  foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    get_filename_component(name "${package}" NAME)
-    file(RENAME "${package}" "${CPACK_GREETER_NUMKIT_PACKAGE_DIRECTORY}/${name}")
-  endforeach()
-  file(REMOVE_RECURSE "${CPACK_PACKAGE_DIRECTORY}")
-endif()

@@ -17,13 +17,12 @@ endif()
 if(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_COMPONENTS_ALL rpm_greeter rpm_numkit)
   set(CPACK_STRIP_FILES TRUE)
-  # rpmbuild cannot work in a folder whose path holds a space: pack in one without, and
-  # normalise-packages.cmake moves the packages back.
+  # rpmbuild cannot work in a folder whose path holds a space: it works in one under /tmp
+  # instead, and the packages still land where they were asked for.
   if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
-    set(CPACK_GREETER_NUMKIT_PACKAGE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
+    set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
     string(MD5 folder "${CPACK_PACKAGE_DIRECTORY}")
     set(CPACK_PACKAGE_DIRECTORY "/tmp/greeter-numkit-rpm-${folder}")
-    file(REMOVE_RECURSE "${CPACK_PACKAGE_DIRECTORY}")
   endif()
 elseif(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_GREETER_NUMKIT_RPM_SKIPPED)
   message(STATUS "CPack: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
