@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg lintian faketime locales python3-debian)
+  man-db git valgrind dpkg lintian faketime locales python3-debian rpm rpmlint)
 
 if [[ ${1-} == --list ]]; then
   printf '%s\n' "${packages[@]}"
@@ -24,7 +24,8 @@ This script knows Debian and Ubuntu. Elsewhere, install with your package manage
   CMake 3.25 or newer, Ninja, GCC with g++ (and Clang for the Clang presets),
   musl with its static libc.a and headers (Fedora: musl-devel musl-gcc; Arch: musl),
   GoogleTest, Google Benchmark, pkg-config, clang-format 14, groff, man, valgrind, git,
-  dpkg-deb, lintian, faketime, the glibc locale sources with localedef, and python3-debian.
+  dpkg-deb, lintian, faketime, the glibc locale sources with localedef, python3-debian,
+  rpmbuild and rpmlint.
 END
   exit 1
 fi

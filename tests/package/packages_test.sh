@@ -5,15 +5,18 @@
 # compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH MAN_PAGE.
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH MAN_PAGE
+# RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
-[[ $made == "$(printf '%s\n' "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${VERSION}_amd64.deb" \
-  "numkit-dev_${VERSION}_amd64.deb")" ]] || fail "the packages made are: $made"
+expected=("greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${VERSION}_amd64.deb" "numkit-dev_${VERSION}_amd64.deb")
+# The RPM packages where rpmbuild is there to make them; rpm_test.sh checks them.
+((RPM_PACKAGES)) && expected+=("greeter-$VERSION-1.x86_64.rpm" "numkit-devel-$VERSION-1.x86_64.rpm")
+[[ $made == "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]] || fail "the packages made are: $made"
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"

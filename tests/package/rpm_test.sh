@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Makes the RPM packages as the package target does, under the umasks 022 and 077, and checks
+# them as a Fedora user and rpmlint see them: the same bytes either way; each file where
+# Fedora puts it, with its mode and owner; the licence marked as such; nothing required but
+# rpm's own features, pkgconfig(numkit) provided; greeter stripped; the fields filled and
+# true; rpmlint clean. Then both install, without --nodeps, into a scratch root, where
+# greeter runs and a C program links numkit.o through the packaged pkg-config file alone.
+# Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
+# VERSION RELEASE_EPOCH MAINTAINER.
+set -euo pipefail
+source "$(dirname "$0")/clients.sh"
+
+rm -rf "$WORK" && mkdir -p "$WORK"
+for umask in 022 077; do
+  (umask $umask && "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$WORK/umask-$umask" \
+    >"$WORK/umask-$umask.log" 2>&1) || { cat "$WORK/umask-$umask.log"; fail "cpack -G RPM under umask $umask"; }
+done
+greeter=greeter-$VERSION-1.x86_64.rpm numkit=numkit-devel-$VERSION-1.x86_64.rpm
+made=$(find "$WORK/umask-022" -maxdepth 1 -name '*.rpm' -printf '%P\n' | LC_ALL=C sort)
+[[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
+for p in "$greeter" "$numkit"; do
+  cmp "$WORK/umask-022/$p" "$WORK/umask-077/$p" || fail "$p differs under umask 077"
+done
+echo "the same packages under umasks 022 and 077"
+rpm_q() { "$RPM" -qp "$@" 2>/dev/null; }
+
+# Each package's files: mode, owner, group and path.
+check_files() { # PACKAGE EXPECTED_LINES
+  local got
+  got=$(rpm_q --qf '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]' "$WORK/umask-022/$1")
+  [[ $got == "$2" ]] || fail "$1 holds:
+$got
+expected:
+$2"
+}
+check_files "$greeter" "-rwxr-xr-x root root /usr/bin/greeter
+drwxr-xr-x root root /usr/share/licenses/greeter
+-rw-r--r-- root root /usr/share/licenses/greeter/LICENSE
+-rw-r--r-- root root /usr/share/man/man1/greeter.1.gz"
+check_files "$numkit" "-rw-r--r-- root root /usr/include/numkit.h
+drwxr-xr-x root root /usr/lib64/cmake/numkit
+-rw-r--r-- root root /usr/lib64/cmake/numkit/numkitConfig.cmake
+-rw-r--r-- root root /usr/lib64/cmake/numkit/numkitConfigVersion.cmake
+-rw-r--r-- root root /usr/lib64/numkit.o
+-rw-r--r-- root root /usr/lib64/pkgconfig/numkit.pc
+drwxr-xr-x root root /usr/share/licenses/numkit-devel
+-rw-r--r-- root root /usr/share/licenses/numkit-devel/LICENSE"
+[[ $(rpm_q -L "$WORK/umask-022/$greeter") == /usr/share/licenses/greeter/LICENSE ]] || fail "greeter's %license"
+[[ $(rpm_q -L "$WORK/umask-022/$numkit") == /usr/share/licenses/numkit-devel/LICENSE ]] || fail "numkit-devel's %license"
+echo "files, modes, owners and licences as Fedora lays them out"
+
+for p in "$greeter" "$numkit"; do
+  required=$(rpm_q -R "$WORK/umask-022/$p" | grep -v '^rpmlib(' || true)
+  [[ -z $required ]] || fail "$p requires: $required"
+done
+rpm_q --provides "$WORK/umask-022/$numkit" | grep -qx "pkgconfig(numkit) = $VERSION" ||
+  fail "numkit-devel does not provide pkgconfig(numkit) = $VERSION"
+echo "nothing required beyond rpm's own features; pkgconfig(numkit) = $VERSION provided"
+
+# The fields, as rpm prints them.
+field_check() { # PACKAGE QUERY_FORMAT EXPECTED
+  local got
+  got=$(rpm_q --qf "$2" "$WORK/umask-022/$1")
+  [[ $got == "$3" ]] || fail "$1: $2 is '$got', not '$3'"
+}
+date=$(LC_ALL=C TZ=UTC date -d "@$RELEASE_EPOCH" '+%a %b %d %Y')
+for p in "$greeter" "$numkit"; do
+  field_check "$p" '%{VERSION}-%{RELEASE}.%{ARCH} %{LICENSE}' "$VERSION-1.x86_64 MIT"
+  field_check "$p" '%{PACKAGER}' "$MAINTAINER"
+  field_check "$p" '%{URL}' "(none)"
+  field_check "$p" '%{PREFIXES}' "(none)"
+  field_check "$p" '%{BUILDTIME}' "$RELEASE_EPOCH"
+  field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $VERSION-1"
+  [[ $(rpm_q --changelog "$WORK/umask-022/$p" | head -n 1) == "* $date $MAINTAINER - $VERSION-1" ]] ||
+    fail "$p: changelog's first line"
+done
+field_check "$greeter" '%{SUMMARY}|%{GROUP}' "Prints hello world|Applications/System"
+field_check "$numkit" '%{GROUP}' "Development/Libraries"
+echo "fields filled, from the release record and the maintainer"
+
+mkdir "$WORK/extracted"
+(cd "$WORK/extracted" && rpm2cpio "$WORK/umask-022/$greeter" | cpio -idm --quiet)
+! "$READELF" -S "$WORK/extracted/usr/bin/greeter" | grep -q '\.symtab' || fail "the packaged greeter is not stripped"
+echo "greeter stripped"
+
+"$RPMLINT" -c "$RPMLINT_CONFIG" "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
+  { cat "$WORK/rpmlint.log"; fail "rpmlint"; }
+grep -q ' 0 errors, 0 warnings' "$WORK/rpmlint.log" || { cat "$WORK/rpmlint.log"; fail "rpmlint reports findings"; }
+echo "rpmlint: 0 errors, 0 warnings"
+
+# A scratch root, as a Fedora machine would install them: no --nodeps.
+root=$WORK/root
+"$RPM" --root "$root" --initdb
+"$RPM" --root "$root" -i "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/install.log" 2>&1 ||
+  { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
+[[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
+flags=$(PKG_CONFIG_LIBDIR=$root/usr/lib64/pkgconfig PKG_CONFIG_PATH='' "$PKG_CONFIG" --cflags --libs numkit)
+eval "flags=($flags)"
+for flag in "${flags[@]}"; do
+  path=${flag#-I}
+  [[ $path == "$root"/* ]] || fail "pkg-config names $flag, outside the scratch root"
+done
+"$CC" -std=c99 "$CLIENT_SOURCE" "${flags[@]}" -o "$WORK/client"
+"$WORK/client" || fail "the C client linked through the packaged pkg-config file"
+echo "installed into a scratch root without --nodeps; greeter runs, and a client links numkit.o there"
+echo "RPM test passed"
