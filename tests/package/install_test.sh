@@ -42,7 +42,9 @@ consumer older_major refused "$other_version" -DNUMKIT_REQUEST=0.9
 consumer newer_major refused "$other_version" -DNUMKIT_REQUEST=2.0
 consumer asked_twice found "$found" -DFIND_TWICE=ON
 consumer unknown_component refused 'numkitConfig.cmake but it set numkit_FOUND to FALSE' -DNUMKIT_COMPONENTS=nonsense
-consumer for_32_bit_programs refused "$other_version"'[0-9.]+ \(64bit\)' -DCONSUMER_POINTER_SIZE=4
+# Pointed at the package, since a 32-bit search would not look in lib64 at all.
+consumer for_32_bit_programs refused "$other_version"'[0-9.]+ \(64bit\)' -DCONSUMER_POINTER_SIZE=4 \
+  -Dnumkit_DIR="$prefix/$LIBDIR/cmake/numkit"
 
 # pkg-config gives the whole version, which version checks compare.
 pc() { PKG_CONFIG_PATH="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CONFIG" "$@" numkit; }
