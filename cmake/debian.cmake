@@ -16,22 +16,15 @@ string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
 configure_file(cmake/debian/copyright.in "${debian_files}/copyright" @ONLY)
 
 # changelog: CHANGELOG's entries in Debian's format, each dated its release day.
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(debian_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
-  string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_${release}_DATE}")
-  list(TRANSFORM ymd REPLACE "^0" "")
-  days_since_epoch(${ymd} day)
-  math(EXPR epoch "${day} * 86400")
-  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
-  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  release_date(${release} "%a, %d %b %Y %H:%M:%S +0000" date)
   if(debian_changelog)
     string(APPEND debian_changelog "\n")
   endif()
   string(APPEND debian_changelog "greeter-numkit (${release}) unstable; urgency=medium\n\n"
                 "${GREETER_NUMKIT_RELEASE_${release}_TEXT}\n -- ${GREETER_NUMKIT_MAINTAINER}  ${date}\n")
 endforeach()
-set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)
 
 # Compressed as Debian does it: -n keeps the name and time out of the gzip header.

@@ -3,7 +3,8 @@
 # its date is the man page's and every package's. Sets GREETER_NUMKIT_RELEASE_DATE and
 # GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC), GREETER_NUMKIT_RELEASES (the entries'
 # versions, newest first) and, for each, GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT;
-# and makes the man page, GREETER_MAN_PAGE.
+# and makes the man page, GREETER_MAN_PAGE. release_date() gives a release's date in any
+# format, for the packages' changelogs.
 
 # Days since 1970-01-01 of a date in the Gregorian calendar.
 function(days_since_epoch year month day result)
@@ -16,6 +17,25 @@ function(days_since_epoch year month day result)
   math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400 + (153 * ${month} + 2) / 5 + ${day} - 1
                   - 719468")
   set(${result} ${days} PARENT_SCOPE)
+endfunction()
+
+# A release's midnight UTC, in seconds since the epoch.
+function(release_epoch release result)
+  string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_${release}_DATE}")
+  list(TRANSFORM ymd REPLACE "^0" "")
+  days_since_epoch(${ymd} day)
+  math(EXPR epoch "${day} * 86400")
+  set(${result} ${epoch} PARENT_SCOPE)
+endfunction()
+
+# A release's date in FORMAT, as string(TIMESTAMP) writes it.
+function(release_date release format result)
+  release_epoch(${release} epoch)
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  string(TIMESTAMP date "${format}" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  set(${result} "${date}" PARENT_SCOPE)
 endfunction()
 
 set(changelog "${PROJECT_SOURCE_DIR}/CHANGELOG")
@@ -42,10 +62,7 @@ if(NOT newest STREQUAL PROJECT_VERSION)
                       "for ${PROJECT_VERSION} at the top of CHANGELOG")
 endif()
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
-string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_DATE}")
-list(TRANSFORM ymd REPLACE "^0" "")
-days_since_epoch(${ymd} release_day)
-math(EXPR GREETER_NUMKIT_RELEASE_EPOCH "${release_day} * 86400")
+release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
 
 set(GREETER_MAN_PAGE "${PROJECT_BINARY_DIR}/man/greeter.1")
 configure_file(greeter/greeter.1.in "${GREETER_MAN_PAGE}" @ONLY)

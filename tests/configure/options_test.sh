@@ -7,9 +7,7 @@
 # Usage: options_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 # Environment: CMAKE GCC GXX CLANG CLANGXX
 set -euo pipefail
-source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
-shift 4
-cmake_args=("$@")
+source_dir=$1 work=$2 musl_lib=$3 musl_include=$4 cmake_args=("${@:5}")
 
 rm -rf "$work"
 source "$(dirname "$0")/native_musl_toolchain.sh" "$work/native" "$musl_lib" "$musl_include"
