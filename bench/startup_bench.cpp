@@ -39,16 +39,16 @@ std::vector<char*> c_argv(std::vector<std::string>& argv)
     return result;
 }
 
-// Runs file with argv and env, stdin and stdout on /dev/null and stderr on `err` (a path);
-// returns the wait status.
+// Runs file with argv and env, stdin on /dev/null and stdout on `out` (a path); returns the
+// wait status.
 int run(const std::string& file, std::vector<std::string> argv, char* const* env = bench_env,
-        const char* err = "/dev/null")
+        const char* out = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args = c_argv(argv);
     pid_t pid;
     int status = -1;
@@ -78,14 +78,7 @@ std::string measure(const Command& c)
     std::vector<std::string> argv = {"bash", MEASURE_SCRIPT, c.file};
     argv.insert(argv.end(), c.argv.begin() + 1, c.argv.end());
     const std::string out = temp_path("measure");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args = c_argv(argv);
-    pid_t pid;
-    if (posix_spawnp(&pid, "bash", &actions, nullptr, args.data(), environ) == 0)
-        waitpid(pid, nullptr, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    run("/bin/bash", argv, bench_env, out.c_str());
     std::ifstream in(out);
     std::string size = "-", instructions = "-";
     in >> size >> instructions;
