@@ -11,18 +11,21 @@ destination=$(cd "$destination" && pwd -P)
 cd "$source_dir"
 source_dir=$(pwd -P)
 
+# A build folder, one that holds a CMakeCache.txt, is never entered: its files may come and
+# go while a build or test runs in it.
+build_folder=(-type d -exec test -e '{}/CMakeCache.txt' ';')
 candidates() {
   if git rev-parse --show-toplevel 2>/dev/null | grep -qxF "$(pwd -P)"; then
     git ls-files -z --cached
   else
-    find . -name .git -prune -o -type f -printf '%P\0'
+    find . -mindepth 1 \( -name .git -o "${build_folder[@]}" \) -prune -o -type f -printf '%P\0'
   fi
 }
 
 build_folders=()
-while IFS= read -r -d '' cache; do
-  build_folders+=("$(dirname "$cache")/")
-done < <(find . -name .git -prune -o -name CMakeCache.txt -type f -printf '%P\0')
+while IFS= read -r -d '' folder; do
+  build_folders+=("$folder/")
+done < <(find . -mindepth 1 -name .git -prune -o "${build_folder[@]}" -prune -printf '%P\0')
 
 candidates | while IFS= read -r -d '' f; do
   [[ -f $f ]] || continue # deleted in the work tree
