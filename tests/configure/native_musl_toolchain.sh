@@ -29,7 +29,7 @@ relocated=$toolchain/gcc
 mkdir -p "$relocated/bin" "$relocated/lib/gcc/$machine/$version"
 cp "$(readlink -f "$GCC")" "$relocated/bin/gcc"
 cp "$(readlink -f "$GXX")" "$relocated/bin/g++"
-for f in cc1 cc1plus collect2 lto-wrapper liblto_plugin.so include crtbegin.o crtbeginS.o crtbeginT.o crtend.o \
+for f in cc1 cc1plus collect2 lto1 lto-wrapper liblto_plugin.so include crtbegin.o crtbeginS.o crtbeginT.o crtend.o \
   crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
   [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
 done

@@ -81,6 +81,19 @@ TEST_F(NumkitObject, RefersToNothingOutsideItself)
         EXPECT_NE(s.section, SHN_UNDEF) << "undefined symbol " << s.name;
 }
 
+// Whatever the builder's flags: an LTO object holds one compiler's own intermediate form,
+// which other compilers and linkers cannot read, in place of the code or beside it.
+TEST_F(NumkitObject, IsMachineCodeWithNoLinkTimeOptimisationData)
+{
+    const auto text = elf.section(".text");
+    ASSERT_TRUE(text);
+    EXPECT_GT(text->sh_size, 0u);
+    for (const Elf64_Shdr& s : elf.sections())
+        EXPECT_EQ(elf.section_name(s).find("lto"), std::string::npos) << "section " << elf.section_name(s);
+    for (const ElfSymbol& s : elf.symbols())
+        EXPECT_EQ(s.name.find("lto"), std::string::npos) << "symbol " << s.name;
+}
+
 TEST_F(NumkitObject, DataItemsAreInitialisedWritableDataInDefinitionOrder)
 {
     const ElfSymbol number = global("global_int");
