@@ -77,6 +77,16 @@ TEST_F(GreeterElf, HasTwoLoadableSegments)
     EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W}));
 }
 
+// musl's static-PIE start-up applies REL and RELA relocations only: a packed one (DT_RELR,
+// from the linker's -z pack-relative-relocs) would be left undone, and greeter die at start.
+TEST_F(GreeterElf, OnMuslCarriesNoPackedRelocations)
+{
+    if (greeter_libc() != "musl")
+        return; // glibc's start-up applies them
+    for (const Elf64_Dyn& d : elf.dynamic())
+        EXPECT_NE(d.d_tag, DT_RELR) << "DT_RELR: packed relative relocations";
+}
+
 // The musl build links no compiler start files: crtbeginS.o and crtendS.o bring C++ static
 // destructors, transactional-memory clones and frame registration, and work on every start.
 TEST_F(GreeterElf, OnMuslLinksNoCompilerStartFiles)
