@@ -3,6 +3,20 @@
 if(NOT CPACK_PACKAGE_FILES)
   # Before packing: the staged files' modes as a umask of 022 gives them.
   execute_process(COMMAND chmod -R u+rwX,go=rX "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+  # A numkit.o that refers to anything outside itself, as instrumenting flags (-fsanitize,
+  # --coverage, -pg) make it, is fine inside a build that links their runtime, but it is not
+  # the object the packages promise, which needs no library at all.
+  file(GLOB_RECURSE objects "${CPACK_TOPLEVEL_DIRECTORY}/*/numkit.o")
+  foreach(object IN LISTS objects)
+    execute_process(COMMAND "${CPACK_GREETER_NUMKIT_NM}" --undefined-only --format=just-symbols "${object}"
+                    OUTPUT_VARIABLE undefined COMMAND_ERROR_IS_FATAL ANY)
+    string(STRIP "${undefined}" undefined)
+    if(undefined)
+      string(REPLACE "\n" ", " undefined "${undefined}")
+      message(FATAL_ERROR "numkit.o refers to symbols outside itself, so it would need a library: ${undefined}. "
+                          "Build it without instrumenting flags (-fsanitize=..., --coverage, -pg) to package it.")
+    endif()
+  endforeach()
   return()
 endif()
 
@@ -31,3 +45,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${unpacked}")
 endforeach()
 
+# cpack copies the packages out of its working folder after this script: a working folder of
+# its own under TMPDIR (pack-settings.cmake) is removed by a watcher once cpack has ended.
+if(CPACK_GREETER_NUMKIT_RPM_WORK_DIR)
+  execute_process(COMMAND sh -c [[setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.2; done; rm -rf "$2"' \
+                                  sh "$PPID" "$1" </dev/null >/dev/null 2>&1]] sh "${CPACK_GREETER_NUMKIT_RPM_WORK_DIR}")
+endif()

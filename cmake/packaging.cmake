@@ -60,5 +60,6 @@ set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/pack-settings.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")
 set(CPACK_GREETER_NUMKIT_AR "${CMAKE_AR}")
+set(CPACK_GREETER_NUMKIT_NM "${CMAKE_NM}")
 
 include(CPack)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A numkit.o built with instrumenting flags refers to their runtime, which is fine inside a
+# build that links it, but it is not the object the packages promise: cpack refuses to pack
+# it, with one message that names the symbols, and makes no package.
+# Usage: CMAKE=cmake CPACK=cpack instrumented_object_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+set -euo pipefail
+source_dir=$1 work=$2
+shift 2
+rm -rf "$work" && mkdir -p "$work"
+
+# --coverage, since a static greeter links its runtime where it cannot link a sanitizer's.
+"$CMAKE" -S "$source_dir" -B "$work/build" "$@" -DGREETER_LIBC=system -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS=--coverage -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 &&
+  "$CMAKE" --build "$work/build" --config Release >>"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G TGZ -B "$work/packages" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack packed a numkit.o that needs a library"
+  exit 1
+fi
+message=$(tr -s ' \n' ' ' <"$work/cpack.log")
+if [[ $message != *"numkit.o refers to symbols outside itself, so it would need a library: __gcov_"* ]] ||
+  compgen -G "$work/packages/*.tar.gz" >/dev/null; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack did not refuse with the symbols named, or made a package all the same"
+  exit 1
+fi
+echo "cpack refuses: ${message#*CMake Error at }"
