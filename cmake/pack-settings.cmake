@@ -17,12 +17,18 @@ endif()
 if(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_COMPONENTS_ALL rpm_greeter rpm_numkit)
   set(CPACK_STRIP_FILES TRUE)
-  # rpmbuild cannot work in a folder whose path holds a space: it works in one under /tmp
-  # instead, and the packages still land where they were asked for.
+  # rpmbuild cannot work in a folder whose path holds a space: it works in one under TMPDIR
+  # instead, which normalise-packages.cmake removes once cpack has ended, and the packages
+  # still land where they were asked for.
   if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
     set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
+    set(temporary "$ENV{TMPDIR}")
+    if(NOT IS_DIRECTORY "${temporary}" OR temporary MATCHES " ")
+      set(temporary /tmp)
+    endif()
     string(MD5 folder "${CPACK_PACKAGE_DIRECTORY}")
-    set(CPACK_PACKAGE_DIRECTORY "/tmp/greeter-numkit-rpm-${folder}")
+    set(CPACK_PACKAGE_DIRECTORY "${temporary}/greeter-numkit-rpm-${folder}")
+    set(CPACK_GREETER_NUMKIT_RPM_WORK_DIR "${CPACK_PACKAGE_DIRECTORY}")
   endif()
 elseif(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_GREETER_NUMKIT_RPM_SKIPPED)
   message(STATUS "CPack: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
