@@ -18,13 +18,17 @@ shift
 name=${name:-${program##*/}}
 strip=${STRIP:-strip} valgrind=${VALGRIND:-valgrind}
 
-work=$(mktemp -d)
+# Under /tmp whatever TMPDIR says, at a path of one length: glibc's start-up reads the
+# program's own path, and a longer one moves its count.
+work=$(mktemp -d /tmp/greeter-numkit-measure.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$strip" -o "$work/$name" "$program"
 size=$(stat -c %s "$work/$name")
 instructions=-
 if command -v "$valgrind" >/dev/null; then
-  instructions=$(cd "$work" && env -i "PATH=$work:/usr/bin:/bin" "$valgrind" --tool=callgrind \
+  # The program is found through PATH's "." from its own folder: no path of the caller's, such
+  # as TMPDIR's, reaches its environment or argument vector, where it would move the count.
+  instructions=$(cd "$work" && env -i "PATH=.:/usr/bin:/bin" "$valgrind" --tool=callgrind \
     --callgrind-out-file=/dev/null "$name" "$@" 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : //p')
 fi
 echo "$size ${instructions:--}"
