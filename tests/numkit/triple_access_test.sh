@@ -3,10 +3,11 @@
 # another thread could see, no second write. Seen by valgrind's lackey, which lists every
 # load and store the program makes; the driver touches the integer only through triple.
 # Checked for the shipped numkit.o, and for numkit.cpp compiled with the shipped flags by
-# GCC and by Clang at -O0, -O1, -O2 and -Os, since any of them is a user's build.
-# Usage: triple_access_test.sh VALGRIND DRIVER
-# Environment: NUMKIT_SOURCE DRIVER_SOURCE INCLUDE_DIR CC GXX CLANGXX, and GCC_OPTIONS and
-# CLANG_OPTIONS, the shipped flags as each compiler takes them.
+# GCC or by Clang at -O0, -O1, -O2 and -Os, since any of them is a user's build.
+# Usage: triple_access_test.sh VALGRIND DRIVER, for the shipped object's DRIVER, or
+#        triple_access_test.sh VALGRIND gcc|clang
+# Environment, for gcc and clang: NUMKIT_SOURCE DRIVER_SOURCE INCLUDE_DIR CC GXX CLANGXX, and
+# GCC_OPTIONS and CLANG_OPTIONS, the shipped flags as each compiler takes them.
 set -euo pipefail
 valgrind=$1 driver=$2
 work=$(mktemp -d)
@@ -31,17 +32,20 @@ check() { # NAME DRIVER
   fi
 }
 
-check shipped "$driver"
-read -r -a gcc_options <<<"$GCC_OPTIONS"
-read -r -a clang_options <<<"$CLANG_OPTIONS"
-for compiler in gcc clang; do
-  if [[ $compiler == gcc ]]; then cxx=$GXX options=("${gcc_options[@]}"); else cxx=$CLANGXX options=("${clang_options[@]}"); fi
-  for level in -O0 -O1 -O2 -Os; do
-    name=$compiler$level
-    "$cxx" -std=c++20 "${options[@]}" "$level" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$work/$name.o" &&
-      "$CC" -I"$INCLUDE_DIR" "$DRIVER_SOURCE" "$work/$name.o" -o "$work/$name" ||
-      { echo "FAIL: $name: could not build"; status=1; continue; }
-    check "$name" "$work/$name"
-  done
+case $driver in
+  gcc) cxx=$GXX options=$GCC_OPTIONS ;;
+  clang) cxx=$CLANGXX options=$CLANG_OPTIONS ;;
+  *)
+    check shipped "$driver"
+    exit $status
+    ;;
+esac
+read -r -a options <<<"$options"
+for level in -O0 -O1 -O2 -Os; do
+  name=$driver$level
+  "$cxx" -std=c++20 "${options[@]}" "$level" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$work/$name.o" &&
+    "$CC" -I"$INCLUDE_DIR" "$DRIVER_SOURCE" "$work/$name.o" -o "$work/$name" ||
+    { echo "FAIL: $name: could not build"; status=1; continue; }
+  check "$name" "$work/$name"
 done
 exit $status

@@ -42,11 +42,21 @@ build "$work/src" "$work/build"
 build "$user_work/src" "$user_work/build" "${as_user[@]}"
 echo "built as $(id -un) and as $("${as_user[@]}" id -un)"
 
+# Where two RPM packages differ, what differs: their files, their provides, and every header tag.
+rpm_fields() { # PACKAGE
+  LC_ALL=C rpm -qp --dump "$1" 2>&1
+  LC_ALL=C rpm -qp --provides "$1" 2>&1
+  LC_ALL=C rpm -qp --qf "$(rpm --querytags | sed 's/.*/&: [%{&} ]/')" "$1" 2>&1
+}
+
 status=0
 packages=$(cd "$work/build/packages" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
 [[ -n $packages ]] || { echo "FAIL: no packages made"; exit 1; }
 while IFS= read -r p; do
-  cmp "$work/build/packages/$p" "$user_work/build/packages/$p" || status=1
+  if ! cmp "$work/build/packages/$p" "$user_work/build/packages/$p"; then
+    status=1
+    [[ $p != *.rpm ]] || diff <(rpm_fields "$work/build/packages/$p") <(rpm_fields "$user_work/build/packages/$p")
+  fi
 done <<<"$packages"
 ((status)) || echo "the packages are identical"
 

@@ -64,7 +64,7 @@ done <<<"$expected"
 
 # --strip strips the program, never the object: its symbol table is what users link against.
 install_tree --prefix "$WORK/stripped" --strip
-! "$READELF" -S "$WORK/stripped/$BINDIR/greeter" | grep -q '\.symtab' || fail "--strip left greeter's symbol table"
+! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/stripped/$BINDIR/greeter")" || fail "--strip left greeter's symbol table"
 [[ $("$WORK/stripped/$BINDIR/greeter") == "hello world" ]] || fail "stripped greeter"
 cmp -s "$WORK/stripped/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "--strip changed numkit.o"
 

@@ -56,7 +56,7 @@ greeter_root=$WORK/root-greeter/usr
   share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
   fail "greeter package holds: $(files_in "$greeter_root")"
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
-! "$READELF" -S "$greeter_root/bin/greeter" | grep -q '\.symtab' || fail "the packaged greeter is not stripped"
+! grep -q '\.symtab' <<<"$("$READELF" -S "$greeter_root/bin/greeter")" || fail "the packaged greeter is not stripped"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$MAN_PAGE" || fail "man page"
 
 check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev

@@ -7,7 +7,7 @@
 # (The installed folders keep the installer's umask, as any install does.)
 # They are configured as a user with only a compiler and CMake would: no GoogleTest, no
 # Google Benchmark.
-# Usage: CMAKE=cmake CPACK=cpack FAKETIME=faketime LOCALEDEF=localedef reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+# Usage: CMAKE=cmake CPACK=cpack FAKETIME_LIBRARY=libfaketime.so.1 LOCALEDEF=localedef reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 set -euo pipefail
 source "$(dirname "$0")/clients.sh" # files_in
 source_dir=$1 work=$2 config=$3
@@ -32,7 +32,7 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
     umask "$6"
     export TZ=$4 LC_ALL=$5 FAKETIME_DONT_FAKE_MONOTONIC=1
     [[ $(date -u -d @0 +%B) == "$7" ]] || { echo "FAIL: the locale $5 did not take effect"; exit 1; }
-    clock=("$FAKETIME" -f "+$3d")
+    clock=(env LD_PRELOAD="$FAKETIME_LIBRARY" FAKETIME="+$3d")
     "${clock[@]}" "$CMAKE" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE="$config" "${configure_args[@]}" \
       -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
     "${clock[@]}" "$CMAKE" --build "$build" --config "$config" >/dev/null

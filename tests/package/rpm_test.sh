@@ -22,7 +22,16 @@ for p in "$greeter" "$numkit"; do
   cmp "$WORK/umask-022/$p" "$WORK/umask-077/$p" || fail "$p differs under umask 077"
 done
 echo "the same packages under umasks 022 and 077"
-rpm_q() { "$RPM" -qp "$@" 2>/dev/null; }
+# Where the build folder's path holds a space, cpack works in a folder under TMPDIR, which goes
+# once cpack has ended.
+for _ in {1..50}; do
+  leftover=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'greeter-numkit-rpm-*')
+  [[ -n $leftover ]] || break
+  sleep 0.1
+done
+[[ -z $leftover ]] || fail "cpack left its working folder behind: $leftover"
+# In the C locale: rpm prints dates in the builder's, and the expected values are written in C's.
+rpm_q() { LC_ALL=C "$RPM" -qp "$@" 2>/dev/null; }
 
 # Each package's files: mode, owner, group and path.
 check_files() { # PACKAGE EXPECTED_LINES
@@ -53,7 +62,7 @@ for p in "$greeter" "$numkit"; do
   required=$(rpm_q -R "$WORK/umask-022/$p" | grep -v '^rpmlib(' || true)
   [[ -z $required ]] || fail "$p requires: $required"
 done
-rpm_q --provides "$WORK/umask-022/$numkit" | grep -qx "pkgconfig(numkit) = $VERSION" ||
+grep -qx "pkgconfig(numkit) = $VERSION" <<<"$(rpm_q --provides "$WORK/umask-022/$numkit")" ||
   fail "numkit-devel does not provide pkgconfig(numkit) = $VERSION"
 echo "nothing required beyond rpm's own features; pkgconfig(numkit) = $VERSION provided"
 
@@ -80,10 +89,10 @@ echo "fields filled, from the release record and the maintainer"
 
 mkdir "$WORK/extracted"
 (cd "$WORK/extracted" && rpm2cpio "$WORK/umask-022/$greeter" | cpio -idm --quiet)
-! "$READELF" -S "$WORK/extracted/usr/bin/greeter" | grep -q '\.symtab' || fail "the packaged greeter is not stripped"
+! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
 
-"$RPMLINT" -c "$RPMLINT_CONFIG" "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
+LC_ALL=C "$RPMLINT" -c "$RPMLINT_CONFIG" "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
   { cat "$WORK/rpmlint.log"; fail "rpmlint"; }
 grep -q ' 0 errors, 0 warnings' "$WORK/rpmlint.log" || { cat "$WORK/rpmlint.log"; fail "rpmlint reports findings"; }
 echo "rpmlint: 0 errors, 0 warnings"

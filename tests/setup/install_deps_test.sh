@@ -38,7 +38,8 @@ cat >"$stand_ins/id" <<'END'
 #!/bin/bash
 cat "$STATE/uid"
 END
-chmod +x "$stand_ins"/*
+# By name: the others are links to the machine's own tools, which chmod would follow.
+chmod +x "$stand_ins"/{dpkg-query,cmake,apt-get,sudo,id}
 
 mapfile -t packages < <(bash "$script" --list)
 
@@ -103,8 +104,9 @@ case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-instal
 named=$(grep -rhoE --include=CMakeLists.txt '\(Debian( [0-9]+)?: [^);"]*' "$source_dir/tests" "$source_dir/bench" |
   sed -E 's/^\(Debian( [0-9]+)?: //' | tr ' ,' '\n\n' | grep -E '^[a-z0-9][a-z0-9+.-]+$' | LC_ALL=C sort -u)
 [[ -n $named ]] || { echo "FAIL: no package named in the tests' reasons"; status=1; }
+listed=" ${packages[*]} "
 for p in $named; do
-  printf '%s\n' "${packages[@]}" | grep -qxF "$p" || { echo "FAIL: $p is named by a test but not installed"; status=1; }
+  [[ $listed == *" $p "* ]] || { echo "FAIL: $p is named by a test but not installed"; status=1; }
 done
 echo "packages the tests name: $(echo $named)"
 exit $status
