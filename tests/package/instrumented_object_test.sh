@@ -18,10 +18,12 @@ if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G TGZ -B "$work
   exit 1
 fi
 message=$(tr -s ' \n' ' ' <"$work/cpack.log")
-if [[ $message != *"numkit.o refers to symbols outside itself, so it would need a library: __gcov_"* ]] ||
+first=$(nm --undefined-only --format=just-symbols "$work/build/lib/numkit.o")
+first=${first%%$'\n'*}
+if [[ -z $first || $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
   compgen -G "$work/packages/*.tar.gz" >/dev/null; then
   cat "$work/cpack.log"
   echo "FAIL: cpack did not refuse with the symbols named, or made a package all the same"
   exit 1
 fi
-echo "cpack refuses: ${message#*CMake Error at }"
+echo "cpack refuses to pack it, naming its undefined symbols ($first, ...)"
