@@ -18,7 +18,7 @@ if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G TGZ -B "$work
   exit 1
 fi
 message=$(tr -s ' \n' ' ' <"$work/cpack.log")
-first=$(nm --undefined-only --format=just-symbols "$work/build/lib/numkit.o")
+first=$(nm --undefined-only --format=just-symbols "$(find "$work/build/lib" -name numkit.o)")
 first=${first%%$'\n'*}
 if [[ -z $first || $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
   compgen -G "$work/packages/*.tar.gz" >/dev/null; then
