@@ -5,7 +5,7 @@
 # INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
 
-packages=(cmake ninja-build gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
+packages=(cmake ninja-build make gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
   man-db git valgrind dpkg lintian faketime locales python3-debian rpm rpmlint)
 
 if [[ ${1-} == --list ]]; then

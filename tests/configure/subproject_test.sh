@@ -2,7 +2,8 @@
 # Builds a parent project that takes in the source tree with add_subdirectory and with
 # FetchContent, without GoogleTest or Google Benchmark, runs its numkit client and the
 # greeter it built, relinks the client when numkit.o changes, and installs it: nothing of
-# ours, or with GREETER_NUMKIT_INSTALL=ON the install tree's files.
+# ours when it sets nothing, or with GREETER_NUMKIT_INSTALL=ON the install tree's files; and
+# never a CPack configuration of ours.
 # Usage: CMAKE=cmake subproject_test.sh SOURCE_DIR WORK_DIR CLIENT_SOURCE [CMAKE_ARGUMENT...]
 # Environment: BINDIR LIBDIR INCLUDEDIR MANDIR DOCDIR, the install folders to use.
 set -euo pipefail
@@ -16,13 +17,13 @@ install_dirs=(-DCMAKE_INSTALL_BINDIR="$BINDIR" -DCMAKE_INSTALL_LIBDIR="$LIBDIR" 
 rm -rf "$work"
 # How the parent takes us in, and whether it asks to install our files with its own.
 for parent in add_subdirectory FetchContent add_subdirectory:install; do
-  how=${parent%:*} install=OFF
-  [[ $parent == *:install ]] && install=ON
+  # A parent that does not ask sets nothing at all: the default must install nothing of ours.
+  how=${parent%:*} install=OFF ask=()
+  [[ $parent == *:install ]] && install=ON ask=(-DGREETER_NUMKIT_INSTALL=ON)
   build=$work/${parent/:/-}
   log() { cat "$build.log"; echo "FAIL: $parent: $*"; exit 1; }
   mkdir -p "$build"
-  "$CMAKE" -S "$(dirname "$0")/subproject" -B "$build" "$@" -DTAKE_IN_WITH=$how \
-    -DGREETER_NUMKIT_INSTALL=$install "${install_dirs[@]}" \
+  "$CMAKE" -S "$(dirname "$0")/subproject" -B "$build" "$@" -DTAKE_IN_WITH=$how "${ask[@]}" "${install_dirs[@]}" \
     -DGREETER_NUMKIT_SOURCE_DIR="$source_dir" -DCLIENT_SOURCE="$client_source" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$build.log" 2>&1 ||
     log configure
@@ -45,5 +46,8 @@ for parent in add_subdirectory FetchContent add_subdirectory:install; do
   expected=
   [[ $install == ON ]] && expected=$(install_tree_files)
   [[ $installed == "$expected" ]] || log "the parent's install installs: ${installed:-nothing}"
+  # CPack's configuration is the top-level project's to write, never ours inside a parent.
+  cpack_files=$(find "$build" -name 'CPack*Config.cmake')
+  [[ -z $cpack_files ]] || log "the parent's build folder holds CPack configuration of ours: $cpack_files"
   echo "$parent: passed"
 done

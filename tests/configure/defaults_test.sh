@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
+# no flags, no generator and no build type of their own, gives optimised deliverables where
+# the README says, and no tests; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack
+# files and no warning.
+# Usage: CMAKE=cmake OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+source_dir=$1 work=$2
+rm -rf "$work" && mkdir -p "$work"
+unset CFLAGS CXXFLAGS LDFLAGS
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+# A function's code, up to its first return.
+code_of() { "$OBJDUMP" -d "$1" | sed -n "/<$2>:/,/\tret/p"; }
+# -O0 gives every function a frame, and keeps meaning_of_life's 21 in it before doubling it.
+unoptimised() { # FILE FUNCTION
+  [[ $(code_of "$1" "$2") =~ push\ +%rbp.*mov\ +%rsp,%rbp || $(code_of "$1" "$2") == *'$0x15,'* ]]
+}
+
+build=$work/build
+"$CMAKE" -S "$source_dir" -B "$build" >"$build.log" 2>&1 && "$CMAKE" --build "$build" >>"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: the plain build"; exit 1; }
+[[ $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt") == Release ]] ||
+  fail "the build type is not Release: $(grep '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt")"
+[[ $("$build/bin/greeter") == "hello world" ]] || fail "build/bin/greeter"
+[[ -f $build/lib/numkit.o ]] || fail "no build/lib/numkit.o"
+for f in return_five meaning_of_life; do
+  ! unoptimised "$build/lib/numkit.o" $f || fail "numkit.o's $f is unoptimised: $(code_of "$build/lib/numkit.o" $f)"
+done
+! unoptimised "$build/bin/greeter" main || fail "greeter's main is unoptimised: $(code_of "$build/bin/greeter" main)"
+[[ $("$OBJDUMP" -h "$build/lib/numkit.o") != *.debug_info* ]] || fail "numkit.o has debug information"
+[[ ! -e $build/tests ]] || fail "the tests were configured"
+echo "plain build: Release, optimised greeter and numkit.o, no tests"
+
+skip=$work/skip-install-rules
+"$CMAKE" -S "$source_dir" -B "$skip" -DCMAKE_SKIP_INSTALL_RULES=ON >"$skip.log" 2>&1 ||
+  { cat "$skip.log"; echo "FAIL: configure with CMAKE_SKIP_INSTALL_RULES=ON"; exit 1; }
+! grep -q 'CMake Warning' "$skip.log" || { cat "$skip.log"; fail "CMAKE_SKIP_INSTALL_RULES=ON gives a warning"; }
+written=$(find "$skip" -name cmake_install.cmake -o -name 'CPack*Config.cmake')
+[[ -z $written ]] || fail "CMAKE_SKIP_INSTALL_RULES=ON still writes: $written"
+((status)) || echo "CMAKE_SKIP_INSTALL_RULES=ON: no install or CPack files, no warning"
+exit $status
