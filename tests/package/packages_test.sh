@@ -6,6 +6,7 @@
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH MAN_PAGE
+# MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
@@ -32,25 +33,34 @@ dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
 SOURCE_DATE_EPOCH=86400 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch" >/dev/null
 [[ $(dates "$WORK/epoch/${tarball##*/}") == "1970-01-02 00:00:00" ]] || fail "SOURCE_DATE_EPOCH not honoured"
 
-# Debian package names: lower-case letters, digits, +, - and . only.
-check_deb() { # FILE PACKAGE
+# Debian package names: lower-case letters, digits, +, - and . only. The description is the
+# summary, then the description's lines, each indented by one space.
+check_deb() { # FILE PACKAGE DESCRIPTION_FILE
   local deb=$WORK/packages/$1
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
   [[ $("$DPKG_DEB" -f "$deb" Version) == "$VERSION" ]] || fail "$1: Version"
   [[ $("$DPKG_DEB" -f "$deb" Architecture) == amd64 ]] || fail "$1: Architecture"
-  [[ -n $("$DPKG_DEB" -f "$deb" Maintainer) ]] || fail "$1: no Maintainer"
-  [[ -n $("$DPKG_DEB" -f "$deb" Description) ]] || fail "$1: no Description"
+  [[ $("$DPKG_DEB" -f "$deb" Maintainer) == "$MAINTAINER" ]] || fail "$1: Maintainer"
+  [[ $("$DPKG_DEB" -f "$deb" Description) == "$(sed '2,$s/^/ /' "$3")" ]] ||
+    fail "$1: Description is '$("$DPKG_DEB" -f "$deb" Description)', not what $3 says"
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
   "$DPKG_DEB" -x "$deb" "$WORK/root-$2"
   "$DPKG_DEB" -I "$deb"
   local doc=$WORK/root-$2/usr/share/doc/$2
   grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||
     fail "$2: no copyright file with the licence"
-  [[ $(zcat "$doc/changelog.gz" | head -n 1) == "greeter-numkit ($VERSION) "* ]] || fail "$2: changelog"
+  # Debian's changelog: the source, version, distribution and urgency, and a trailer line
+  # with the maintainer and the release day.
+  local changelog
+  changelog=$(zcat "$doc/changelog.gz")
+  [[ ${changelog%%$'\n'*} == "greeter-numkit ($VERSION) unstable; urgency=medium" ]] ||
+    fail "$2: changelog's first line: ${changelog%%$'\n'*}"
+  [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C date -u -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +0000')"* ]] ||
+    fail "$2: changelog's trailer line"
 }
 
-check_deb "greeter_${VERSION}_amd64.deb" greeter
+check_deb "greeter_${VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description"
 greeter_root=$WORK/root-greeter/usr
 [[ $(files_in "$greeter_root") == "$(printf '%s\n' bin/greeter share/doc/greeter/changelog.gz \
   share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
@@ -59,7 +69,7 @@ greeter_root=$WORK/root-greeter/usr
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$greeter_root/bin/greeter")" || fail "the packaged greeter is not stripped"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$MAN_PAGE" || fail "man page"
 
-check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev
+check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description"
 numkit_root=$WORK/root-numkit-dev/usr
 multiarch=lib/x86_64-linux-gnu
 [[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \

@@ -6,7 +6,7 @@
 # true; rpmlint clean. Then both install, without --nodeps, into a scratch root, where
 # greeter runs and a C program links numkit.o through the packaged pkg-config file alone.
 # Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
-# VERSION RELEASE_EPOCH MAINTAINER.
+# VERSION RELEASE_EPOCH MAINTAINER SOURCE_DIR DESCRIPTIONS.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -72,7 +72,6 @@ field_check() { # PACKAGE QUERY_FORMAT EXPECTED
   got=$(rpm_q --qf "$2" "$WORK/umask-022/$1")
   [[ $got == "$3" ]] || fail "$1: $2 is '$got', not '$3'"
 }
-date=$(LC_ALL=C TZ=UTC date -d "@$RELEASE_EPOCH" '+%a %b %d %Y')
 for p in "$greeter" "$numkit"; do
   field_check "$p" '%{VERSION}-%{RELEASE}.%{ARCH} %{LICENSE}' "$VERSION-1.x86_64 MIT"
   field_check "$p" '%{PACKAGER}' "$MAINTAINER"
@@ -80,11 +79,30 @@ for p in "$greeter" "$numkit"; do
   field_check "$p" '%{PREFIXES}' "(none)"
   field_check "$p" '%{BUILDTIME}' "$RELEASE_EPOCH"
   field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $VERSION-1"
-  [[ $(rpm_q --changelog "$WORK/umask-022/$p" | head -n 1) == "* $date $MAINTAINER - $VERSION-1" ]] ||
-    fail "$p: changelog's first line"
 done
-field_check "$greeter" '%{SUMMARY}|%{GROUP}' "Prints hello world|Applications/System"
+# Summary and description as packaging.cmake words them; a build host that names no machine.
+for p in "$greeter:greeter" "$numkit:numkit"; do
+  field_check "${p%%:*}" '%{SUMMARY}' "$(head -n 1 "$DESCRIPTIONS/${p#*:}.description")"
+  field_check "${p%%:*}" '%{DESCRIPTION}' "$(tail -n +2 "$DESCRIPTIONS/${p#*:}.description")"
+  field_check "${p%%:*}" '%{BUILDHOST}' greeter-numkit
+  [[ $(rpm_q --qf '%{BUILDHOST}' "$WORK/umask-022/${p%%:*}") != "$(uname -n)" ]] || fail "${p%%:*} names this machine"
+done
+field_check "$greeter" '%{GROUP}' "Applications/System"
 field_check "$numkit" '%{GROUP}' "Development/Libraries"
+# The changelog as rpm prints it, from CHANGELOG: each release's heading, then each item's
+# first line after "- " and its further lines indented by two spaces.
+expected_changelog=$(awk -v maintainer="$MAINTAINER" '
+  /^[0-9]/ { if (n++) print ""; cmd = "LC_ALL=C date -u -d " $2 " \"+%a %b %d %Y\""; cmd | getline day; close(cmd)
+             print "* " day " " maintainer " - " $1 "-1"; next }
+  /^  \* / { sub(/^  \* /, "- "); print; next }
+  /^    / { sub(/^    /, "  "); print }' "$SOURCE_DIR/CHANGELOG")
+for p in "$greeter" "$numkit"; do
+  [[ $(rpm_q --changelog "$WORK/umask-022/$p") == "$expected_changelog" ]] ||
+    fail "$p: changelog:
+$(rpm_q --changelog "$WORK/umask-022/$p")
+expected:
+$expected_changelog"
+done
 echo "fields filled, from the release record and the maintainer"
 
 mkdir "$WORK/extracted"
