@@ -65,19 +65,59 @@ case_ tests_without_googletest stops 'The tests need GoogleTest \(Debian: libgte
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' \
   -DBUILD_BENCHMARKS=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-# The release record: a new VERSION needs its CHANGELOG entry, which then dates the man page
-# and the packages.
+# The release record: a new VERSION needs its CHANGELOG entry, and an entry needs its VERSION;
+# the entry then dates the man page, the packages and both changelogs, on any day of the
+# calendar. The versions are this release's and the next minor one.
+version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
+IFS=. read -r major minor _ <<<"$version"
+next=$major.$((minor + 1)).0
 release=$work/release-source
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$release"
-sed -i 's/^  VERSION [0-9.]*$/  VERSION 1.1.0/' "$release/CMakeLists.txt"
-case_source=$release case_ version_without_its_entry stops ".*CHANGELOG: the newest entry is [0-9.]+, but VERSION is 1\.1\.0" \
-  -DGREETER_LIBC=auto
-printf '1.1.0 2027-01-15\n  * A later release.\n\n%s\n' "$(cat "$release/CHANGELOG")" >"$release/CHANGELOG"
-case_source=$release case_ version_with_its_entry configures 'linking' -DGREETER_LIBC=auto
-grep -qx '\.TH GREETER 1 2027-01-15 "greeter 1\.1\.0" "User Commands"' "$work/version_with_its_entry/man/greeter.1" ||
-  { echo "FAIL: the man page is not dated and versioned from CHANGELOG: $(head -n 1 "$work/version_with_its_entry/man/greeter.1")"; status=1; }
-grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d 2027-01-15 +%s)\"" "$work/version_with_its_entry/CPackConfig.cmake" ||
-  { echo "FAIL: the packages are not dated from CHANGELOG"; status=1; }
+record=$(cat "$release/CHANGELOG")
+with_entry() { # DATE: CHANGELOG with an entry for the next version on top
+  printf '%s %s\n  * A later release,\n    in two lines.\n\n%s\n' "$next" "$1" "$record" >"$release/CHANGELOG"
+}
+with_entry 2027-01-15
+case_source=$release case_ entry_newer_than_version stops \
+  ".*CHANGELOG: the newest entry is ${next//./\\.}, but VERSION is ${version//./\\.}" -DGREETER_LIBC=auto
+echo "$record" >"$release/CHANGELOG"
+sed -i "s/^  VERSION [0-9.]*\$/  VERSION $next/" "$release/CMakeLists.txt"
+case_source=$release case_ version_without_its_entry stops \
+  ".*CHANGELOG: the newest entry is ${version//./\\.}, but VERSION is ${next//./\\.}" -DGREETER_LIBC=auto
+
+# Each changelog, as its format lays entries out, newest first, from the record's two entries.
+maintainer="A Maintainer <maintainer@example.org>"
+entry_text() { awk -v v="$1" '$1 == v { on = 1; next } on && /^$/ { exit } on' "$release/CHANGELOG"; }
+day() { LC_ALL=C date -u -d "$1" "$2"; }
+expected_changelogs() { # DATE: debian/changelog, then rpm/changelog
+  local v d
+  for v in "$next" "$version"; do
+    d=$(awk -v v="$v" '$1 == v { print $2 }' "$release/CHANGELOG")
+    [[ $v == "$next" ]] || echo
+    printf 'greeter-numkit (%s) unstable; urgency=medium\n\n%s\n\n -- %s  %s\n' "$v" "$(entry_text "$v")" \
+      "$maintainer" "$(day "$d" '+%a, %d %b %Y %T +0000')"
+  done
+  for v in "$next" "$version"; do
+    d=$(awk -v v="$v" '$1 == v { print $2 }' "$release/CHANGELOG")
+    [[ $v == "$next" ]] || echo
+    printf '* %s %s - %s-1\n' "$(day "$d" '+%a %b %d %Y')" "$maintainer" "$v"
+    entry_text "$v" | sed 's/^  \* /- /; s/^    /  /'
+  done
+}
+# A date in February, and around the end of a leap year's February and a century's that is not.
+for date in 2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-02-28 2100-03-01; do
+  with_entry "$date"
+  name=version_with_its_entry_$date
+  case_source=$release case_ "$name" configures 'linking' -DGREETER_LIBC=auto \
+    -DGREETER_NUMKIT_MAINTAINER="$maintainer"
+  built=$work/$name
+  grep -qx "\\.TH GREETER 1 $date \"greeter ${next//./\\.}\" \"User Commands\"" "$built/man/greeter.1" ||
+    { echo "FAIL: $name: the man page is not dated and versioned from CHANGELOG: $(head -n 1 "$built/man/greeter.1")"; status=1; }
+  grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d "$date" +%s)\"" "$built/CPackConfig.cmake" ||
+    { echo "FAIL: $name: the packages are not dated from CHANGELOG"; status=1; }
+  diff <(expected_changelogs "$date") <(cat "$built/debian/changelog" "$built/rpm/changelog") ||
+    { echo "FAIL: $name: the Debian and RPM changelogs, above as expected and below as made"; status=1; }
+done
 echo 'not a release line' >>"$release/CHANGELOG"
 case_source=$release case_ changelog_malformed stops '.*CHANGELOG: a release starts with a line "VERSION YYYY-MM-DD"' \
   -DGREETER_LIBC=auto
