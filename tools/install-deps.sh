@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build make gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg lintian faketime locales python3-debian rpm rpmlint)
+  man-db git valgrind dpkg lintian faketime locales python3 python3-debian rpm rpmlint)
 
 if [[ ${1-} == --list ]]; then
   printf '%s\n' "${packages[@]}"
