@@ -59,8 +59,21 @@ for libc in auto musl system; do
   case_ native_$libc configures "linking musl C library statically \(GREETER_LIBC=$libc\)" -DGREETER_LIBC=$libc \
     "${native[@]}"
 done
+# A native musl compiler without musl's start files, as on Alpine without musl-dev.
+no_start_files=$work/native-without-musl-dev
+mkdir -p "$no_start_files"
+printf '#!/bin/sh
+for a; do [ "$a" = -print-file-name=rcrt1.o ] && exec echo rcrt1.o; done
+exec "%s" "$@"
+' \
+  "$work/native/bin/$triple-g++" >"$no_start_files/g++"
+chmod +x "$no_start_files/g++"
+case_ native_without_start_files stops ".*/g\+\+ targets $triple but has no rcrt1\.o to start a static PIE \(Alpine: apk add musl-dev\)" \
+  "${native[@]}" -DCMAKE_CXX_COMPILER="$no_start_files/g++"
+# A warning, CMake's own, and not a status line.
 case_ cross_sysroot_with_libgcc configures "no $libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$sysroot"
-case_ cross_sysroot_without_libgcc configures "$libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$bare_sysroot"
+case_ cross_sysroot_without_libgcc configures "CMake Warning at [^ ]+ \(message\): greeter: $libgcc_warning" \
+  "${cross[@]}" -DCMAKE_SYSROOT="$bare_sysroot"
 case_ tests_without_googletest stops 'The tests need GoogleTest \(Debian: libgtest-dev' -DBUILD_TESTING=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' \

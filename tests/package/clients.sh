@@ -9,17 +9,15 @@ files_in() { # DIR: the files under it, one a line, sorted, relative to it
   find "$1" -type f -printf '%P\n' | LC_ALL=C sort
 }
 
-install_tree_files() { # one a line, sorted, relative to the prefix
-  LC_ALL=C sort <<END
-$BINDIR/greeter
-$INCLUDEDIR/numkit.h
-$LIBDIR/cmake/numkit/numkitConfig.cmake
-$LIBDIR/cmake/numkit/numkitConfigVersion.cmake
-$LIBDIR/numkit.o
-$LIBDIR/pkgconfig/numkit.pc
-$MANDIR/man1/greeter.1
-$DOCDIR/LICENSE
-END
+# One a line, sorted, relative to the prefix: the install tree's files, or one component's,
+# each with the licence.
+install_tree_files() { # [greeter|numkit]
+  {
+    [[ ${1-numkit} != numkit ]] || printf '%s\n' "$INCLUDEDIR/numkit.h" "$LIBDIR/cmake/numkit/numkitConfig.cmake" \
+      "$LIBDIR/cmake/numkit/numkitConfigVersion.cmake" "$LIBDIR/numkit.o" "$LIBDIR/pkgconfig/numkit.pc"
+    [[ ${1-greeter} != greeter ]] || printf '%s\n' "$BINDIR/greeter" "$MANDIR/man1/greeter.1"
+    echo "$DOCDIR/LICENSE"
+  } | LC_ALL=C sort
 }
 
 configure_cmake_client() { # PREFIX NAME [CMAKE_ARGUMENT...]

@@ -16,6 +16,12 @@ install_tree --prefix "$prefix"
 expected=$(install_tree_files)
 [[ $(files_in "$prefix") == "$expected" ]] || fail "installed files differ: $(files_in "$prefix")"
 
+for component in greeter numkit; do
+  install_tree --component $component --prefix "$WORK/component-$component"
+  [[ $(files_in "$WORK/component-$component") == "$(install_tree_files $component)" ]] ||
+    fail "--component $component installs: $(files_in "$WORK/component-$component")"
+done
+
 [[ $("$prefix/$BINDIR/greeter") == "hello world" ]] || fail "installed greeter"
 cmp -s "$prefix/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "installed numkit.o is not the $CONFIG build's"
 
@@ -36,10 +42,15 @@ consumer() { # NAME found|refused PATTERN CMAKE_ARGUMENT...
   echo "consumer $1: numkit $got"
 }
 found="Found numkit ${VERSION//./\\.} " other_version='not accepted: .*numkitConfig\.cmake, version: '
-consumer same_major found "$found" -DNUMKIT_REQUEST=1.0
+consumer same_major found "$found" -DNUMKIT_REQUEST="${VERSION%%.*}.0"
 consumer this_version found "$found" -DNUMKIT_REQUEST="$VERSION"
-consumer older_major refused "$other_version" -DNUMKIT_REQUEST=0.9
-consumer newer_major refused "$other_version" -DNUMKIT_REQUEST=2.0
+consumer older_major refused "$other_version" -DNUMKIT_REQUEST="$((${VERSION%%.*} - 1)).9"
+consumer newer_major refused "$other_version" -DNUMKIT_REQUEST="$((${VERSION%%.*} + 1)).0"
+# Version ranges: within this major version, up to the next one or to a later minor one.
+IFS=. read -r major minor _ <<<"$VERSION"
+consumer range_to_next_major found "$found" -DNUMKIT_REQUEST="$major.0...<$((major + 1)).0"
+consumer range_to_later_minor found "$found" -DNUMKIT_REQUEST="$major.0...$major.$((minor + 1))"
+consumer range_above_this_version refused "$other_version" -DNUMKIT_REQUEST="$major.$((minor + 1))...<$((major + 1)).0"
 consumer asked_twice found "$found" -DFIND_TWICE=ON
 consumer unknown_component refused 'numkitConfig.cmake but it set numkit_FOUND to FALSE' -DNUMKIT_COMPONENTS=nonsense
 # Pointed at the package, since a 32-bit search would not look in lib64 at all.
@@ -50,7 +61,8 @@ consumer for_32_bit_programs refused "$other_version"'[0-9.]+ \(64bit\)' -DCONSU
 pc() { PKG_CONFIG_PATH="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CONFIG" "$@" numkit; }
 [[ $(pc --modversion) == "$VERSION" ]] || fail "pkg-config --modversion says $(pc --modversion), not $VERSION"
 pc --atleast-version="$VERSION" || fail "pkg-config --atleast-version=$VERSION refuses numkit"
-! pc --atleast-version=1.0.1 || fail "pkg-config --atleast-version=1.0.1 accepts numkit $VERSION"
+later=$major.$minor.$((${VERSION##*.} + 1))
+! pc --atleast-version="$later" || fail "pkg-config --atleast-version=$later accepts numkit $VERSION"
 
 # A moved tree still works: both files find their prefix from where they lie.
 mv "$prefix" "$WORK/moved"
