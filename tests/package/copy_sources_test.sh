@@ -34,6 +34,7 @@ case_git_index() {
   echo 'int y;' >"$1/src/y.c" && git -C "$1" add src/y.c # added, not yet committed
   rm "$1/src/gone.c"                                    # deleted, not yet committed
   echo 'int x = 1;' >"$1/src/x.c"                        # edited
+  git -C "$1" add -f "my build/CMakeFiles/y.o"            # tracked, yet in a build folder
   bash "$copy_sources" "$1" "$1-copy"
   grep -qx 'int x = 1;' "$1-copy/src/x.c" || echo "the work tree's edit was not copied"
 }
