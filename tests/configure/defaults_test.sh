@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
 # no flags, no generator and no build type of their own, gives optimised deliverables where
-# the README says, and no tests; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack
-# files and no warning.
-# Usage: CMAKE=cmake OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
+# the README says, and no tests; without rpmbuild, packages that say they skipped the RPM
+# ones; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack files and no warning.
+# Usage: CMAKE=cmake CPACK=cpack OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
@@ -32,6 +32,15 @@ done
 [[ $("$OBJDUMP" -h "$build/lib/numkit.o") != *.debug_info* ]] || fail "numkit.o has debug information"
 [[ ! -e $build/tests ]] || fail "the tests were configured"
 echo "plain build: Release, optimised greeter and numkit.o, no tests"
+
+# On a machine without rpmbuild, configure and package say that they make no RPM packages.
+"$CMAKE" "$build" -DRPMBUILD_EXECUTABLE=OFF >"$build.log" 2>&1 &&
+  "$CPACK" --config "$build/CPackConfig.cmake" -G TGZ -B "$work/packages" >>"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: packing without rpmbuild"; exit 1; }
+for said in "-- package: no RPM packages: rpmbuild was not found" "CPack: no RPM packages: rpmbuild was not found"; do
+  grep -qF -- "$said" "$build.log" || fail "without rpmbuild, nothing says: $said"
+done
+compgen -G "$work/packages/*.tar.gz" >/dev/null || fail "without rpmbuild, no tarball"
 
 skip=$work/skip-install-rules
 "$CMAKE" -S "$source_dir" -B "$skip" -DCMAKE_SKIP_INSTALL_RULES=ON >"$skip.log" 2>&1 ||

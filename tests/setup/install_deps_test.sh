@@ -109,4 +109,23 @@ for p in $named; do
   [[ $listed == *" $p "* ]] || { echo "FAIL: $p is named by a test but not installed"; status=1; }
 done
 echo "packages the tests name: $(echo $named)"
+
+# And every tool the README's two commands and the presets run: CMake, the presets'
+# generators and compilers, and the compilers a preset that names none takes (cc and c++).
+declare -A package_of=([cmake]=cmake [Ninja]=ninja-build ["Ninja Multi-Config"]=ninja-build ["Unix Makefiles"]=make
+  [cc]=gcc [c++]=g++ [gcc]=gcc [g++]=g++ [clang]=clang [clang++]=clang)
+tools=(cmake cc c++)
+while IFS= read -r tool; do tools+=("$tool"); done < <(sed -nE \
+  's/.*"(generator|CMAKE_C_COMPILER|CMAKE_CXX_COMPILER)": "([^"$]+)".*/\2/p' "$source_dir/CMakePresets.json")
+grep -q '^    tools/install-deps.sh && cmake ' "$source_dir/README.md" ||
+  { echo "FAIL: the README's commands no longer start with install-deps and cmake"; status=1; }
+for tool in "${tools[@]}"; do
+  p=${package_of[$tool]-}
+  if [[ -z $p ]]; then
+    echo "FAIL: the presets use $tool, whose Debian package this test does not know"; status=1
+  elif [[ $listed != *" $p "* ]]; then
+    echo "FAIL: $tool ($p) is used by the presets or the README's commands but not installed"; status=1
+  fi
+done
+echo "tools the presets and the README's commands use: $(printf '%s\n' "${tools[@]}" | LC_ALL=C sort -u | tr '\n' ' ')"
 exit $status
