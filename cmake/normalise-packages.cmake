@@ -1,8 +1,12 @@
 # Run by cpack around packing, so that any builder's packages are the same bytes: CPack's
 # own archives take modes from the umask, and owners and order from the machine.
 if(NOT CPACK_PACKAGE_FILES)
-  # Before packing: the staged files' modes as a umask of 022 gives them.
+  # Before packing: the staged files' modes as a umask of 022 gives them, and every file's
+  # time the packages' own: rpm and tar only lower later times to it, so a release dated
+  # after the day of the build would keep the build's times otherwise.
   execute_process(COMMAND chmod -R u+rwX,go=rX "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND find "${CPACK_TOPLEVEL_DIRECTORY}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
+                  COMMAND_ERROR_IS_FATAL ANY)
   # A numkit.o that refers to anything outside itself, as instrumenting flags (-fsanitize,
   # --coverage, -pg) make it, is fine inside a build that links their runtime, but it is not
   # the object the packages promise, which needs no library at all.
@@ -27,7 +31,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${unpacked}")
   file(MAKE_DIRECTORY "${unpacked}")
   if(package MATCHES "\\.tar\\.gz$")
-    execute_process(COMMAND tar -C "${unpacked}" -xzf "${package}" COMMAND_ERROR_IS_FATAL ANY)
+    # -m: the times are set anew below, and may lie ahead of this machine's clock.
+    execute_process(COMMAND tar -C "${unpacked}" -xmzf "${package}" COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB top RELATIVE "${unpacked}" "${unpacked}/*")
     execute_process(COMMAND tar -C "${unpacked}" --sort=name --owner=0 --group=0 --numeric-owner
                             --mode=u+rwX,go=rX "--mtime=@$ENV{SOURCE_DATE_EPOCH}" --format=gnu -cf "${package}.tar" ${top}

@@ -34,9 +34,12 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/
                                                   /usr/lib64/pkgconfig /usr/lib64/cmake)
 # The packager is the maintainer; the build-id links under /usr/lib/.build-id are left out,
 # since no debug-information package goes with them; and the packages' times and build host
-# are the same from every build (the time is SOURCE_DATE_EPOCH, which cpack is given).
+# are the same from every build (the time is SOURCE_DATE_EPOCH, which cpack is given). rpm's
+# own stripping and compressing after %install are left out: cpack has stripped greeter and
+# the man page comes compressed, and rpm's steps would give the files the build's time.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${GREETER_NUMKIT_MAINTAINER}
 %define _build_id_links none
+%define __os_install_post %{nil}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost greeter-numkit")

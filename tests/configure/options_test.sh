@@ -98,24 +98,22 @@ sed -i "s/^  VERSION [0-9.]*\$/  VERSION $next/" "$release/CMakeLists.txt"
 case_source=$release case_ version_without_its_entry stops \
   ".*CHANGELOG: the newest entry is ${version//./\\.}, but VERSION is ${next//./\\.}" -DGREETER_LIBC=auto
 
-# Each changelog, as its format lays entries out, newest first, from the record's two entries.
+# Each changelog, as its format lays entries out, newest first, from the record's entries.
 maintainer="A Maintainer <maintainer@example.org>"
 entry_text() { awk -v v="$1" '$1 == v { on = 1; next } on && /^$/ { exit } on' "$release/CHANGELOG"; }
 day() { LC_ALL=C date -u -d "$1" "$2"; }
-expected_changelogs() { # DATE: debian/changelog, then rpm/changelog
+expected_changelogs() { # debian/changelog, then rpm/changelog, from every entry of the record
   local v d
-  for v in "$next" "$version"; do
-    d=$(awk -v v="$v" '$1 == v { print $2 }' "$release/CHANGELOG")
+  while read -r v d; do
     [[ $v == "$next" ]] || echo
     printf 'greeter-numkit (%s) unstable; urgency=medium\n\n%s\n\n -- %s  %s\n' "$v" "$(entry_text "$v")" \
       "$maintainer" "$(day "$d" '+%a, %d %b %Y %T +0000')"
-  done
-  for v in "$next" "$version"; do
-    d=$(awk -v v="$v" '$1 == v { print $2 }' "$release/CHANGELOG")
+  done < <(grep -E '^[0-9]' "$release/CHANGELOG")
+  while read -r v d; do
     [[ $v == "$next" ]] || echo
     printf '* %s %s - %s-1\n' "$(day "$d" '+%a %b %d %Y')" "$maintainer" "$v"
     entry_text "$v" | sed 's/^  \* /- /; s/^    /  /'
-  done
+  done < <(grep -E '^[0-9]' "$release/CHANGELOG")
 }
 # A date in February, and around the end of a leap year's February and a century's that is not.
 for date in 2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-02-28 2100-03-01; do
@@ -128,7 +126,7 @@ for date in 2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-02-28 21
     { echo "FAIL: $name: the man page is not dated and versioned from CHANGELOG: $(head -n 1 "$built/man/greeter.1")"; status=1; }
   grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d "$date" +%s)\"" "$built/CPackConfig.cmake" ||
     { echo "FAIL: $name: the packages are not dated from CHANGELOG"; status=1; }
-  diff <(expected_changelogs "$date") <(cat "$built/debian/changelog" "$built/rpm/changelog") ||
+  diff <(expected_changelogs) <(cat "$built/debian/changelog" "$built/rpm/changelog") ||
     { echo "FAIL: $name: the Debian and RPM changelogs, above as expected and below as made"; status=1; }
 done
 echo 'not a release line' >>"$release/CHANGELOG"

@@ -27,19 +27,22 @@ expect() { # DIR PATTERN CI OUTCOME [REASON]
     echo "$2 with CI=${3:-unset}: $4"
   fi
 }
-runs=0 ctest=("$CTEST")
+# A multi-config build's tests are registered for its configurations.
+config_args=()
+[[ -z $config ]] || config_args=(-C "$config")
+runs=0 ctest=("$CTEST" "${config_args[@]}")
 
-"$CTEST" --test-dir "$build_dir" -C "$config" --show-only=json-v1 >"$work/registration.json"
+"$CTEST" --test-dir "$build_dir" "${config_args[@]}" --show-only=json-v1 >"$work/registration.json"
 "$PYTHON" "$registration" "$work/registration.json" || status=1
 
 hidden=$work/tools-hidden
 "$CMAKE" -S "$source_dir" -B "$hidden" "$@" -DGREETER_LIBC=system -DBUILD_TESTING=ON \
   -DVALGRIND_EXECUTABLE=OFF -DLINTIAN_EXECUTABLE=OFF \
   >"$hidden.log" 2>&1 || { cat "$hidden.log"; fail "configuring with tools hidden"; exit 1; }
-"$CTEST" --test-dir "$hidden" --show-only=json-v1 >"$work/hidden.json"
+"$CTEST" --test-dir "$hidden" "${config_args[@]}" --show-only=json-v1 >"$work/hidden.json"
 # Its GoogleTest programs are not built, so CMake holds their places with failing stand-ins.
 "$PYTHON" "$registration" "$work/hidden.json" || status=1
-grep -qx 'greeter.system_calls_on_glibc_2_41' <("$CTEST" --test-dir "$hidden" -N | sed -n 's/^ *Test *#[0-9]*: //p') ||
+grep -qx 'greeter.system_calls_on_glibc_2_41' <("$CTEST" --test-dir "$hidden" "${config_args[@]}" -N | sed -n 's/^ *Test *#[0-9]*: //p') ||
   fail "no greeter.system_calls_on_glibc_2_41 to check on the system C library"
 expect "$hidden" '^greeter\.budgets$' '' Skipped "needs valgrind (Debian: valgrind)"
 expect "$hidden" '^package\.lintian$' '' Skipped "needs cpack and lintian (Debian: lintian)"
@@ -49,7 +52,7 @@ expect "$hidden" '^(greeter\.budgets|package\.lintian)$' true Failed "not run in
 mkdir "$work/greeter"
 cp "$build_dir/tests/greeter/CTestTestfile.cmake" "$work/greeter/"
 aslr_case='^greeter\.GreeterMemory\.RelroPagesAreReadOnlyWhileMainRuns$'
-ctest=(setarch -R "$CTEST" -C "$config")
+ctest=(setarch -R "$CTEST" "${config_args[@]}")
 expect "$work/greeter" "$aslr_case" '' Skipped "always loaded at the same place"
 expect "$work/greeter" "$aslr_case" true Failed "not run in CI"
 exit $status

@@ -21,7 +21,10 @@ expected=("greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${VERSION}_amd6
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
-tar -C "$WORK/tgz" -xzf "$tarball"
+# Unpacked with this machine's time, as the packages are read here before the release day
+# when it is dated tomorrow: files from the future would make the clients' builds rerun
+# CMake for ever. What the packages record is checked from their listings.
+tar -C "$WORK/tgz" -xmzf "$tarball"
 top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
 [[ $(files_in "$top") == "$(install_tree_files)" ]] || fail "tarball holds: $(files_in "$top")"
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
@@ -45,7 +48,8 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE
   [[ $("$DPKG_DEB" -f "$deb" Description) == "$(sed '2,$s/^/ /' "$3")" ]] ||
     fail "$1: Description is '$("$DPKG_DEB" -f "$deb" Description)', not what $3 says"
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
-  "$DPKG_DEB" -x "$deb" "$WORK/root-$2"
+  mkdir "$WORK/root-$2"
+  "$DPKG_DEB" --fsys-tarfile "$deb" | tar -C "$WORK/root-$2" -xm
   "$DPKG_DEB" -I "$deb"
   local doc=$WORK/root-$2/usr/share/doc/$2
   grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A release as HACKING.md describes it, in a copy: VERSION bumped to the next minor version
+# and its CHANGELOG entry added on top, dated tomorrow, as a maintainer east of UTC would date
+# it while a builder in UTC still has today. Then everything that depends on the version runs
+# in that copy: configure's release record, the install tree, every package with its name,
+# fields and bytes, the man page.
+# Usage: CMAKE=cmake CTEST=ctest version_bump_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+set -euo pipefail
+source_dir=$1 work=$2
+shift 2
+rm -rf "$work" && mkdir -p "$work"
+source=$work/src build=$work/build
+bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$source"
+
+version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+IFS=. read -r major minor _ <<<"$version"
+next=$major.$((minor + 1)).0
+sed -i "s/^  VERSION $version\$/  VERSION $next/" "$source/CMakeLists.txt"
+printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$(date -u -d tomorrow +%F)" "$(cat "$source/CHANGELOG")" \
+  >"$source/CHANGELOG"
+echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
+
+"$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
+  "$CMAKE" --build "$build" --config Release --target greeter numkit debian_package_files >>"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
+"$CTEST" --test-dir "$build" -C Release --output-on-failure --no-tests=error -j 2 \
+  -R '^(configure\.options|package\.(install|release_packages|lintian|rpm|builders|reproducible)|lint\.man_page.*)$'
