@@ -27,25 +27,15 @@ foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
 endforeach()
 file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)
 
-# Compressed as Debian does it: -n keeps the name and time out of the gzip header.
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(compressed)
-foreach(source IN ITEMS "${debian_files}/changelog" "${GREETER_MAN_PAGE}")
-  get_filename_component(name "${source}" NAME)
-  add_custom_command(OUTPUT "${debian_files}/gz/${name}.gz"
-                     COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${debian_files}/gz/${name}"
-                     COMMAND "${GZIP_EXECUTABLE}" -9nf "${debian_files}/gz/${name}"
-                     DEPENDS "${source}" VERBATIM)
-  list(APPEND compressed "${debian_files}/gz/${name}.gz")
-endforeach()
-add_custom_target(debian_package_files ALL DEPENDS ${compressed})
+compressed_for_packages("${debian_files}/changelog" debian_changelog_gz)
 
 install(TARGETS greeter RUNTIME DESTINATION bin COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/gz/greeter.1.gz" DESTINATION share/man/man1 COMPONENT debian_greeter EXCLUDE_FROM_ALL)
+install(FILES "${greeter_man_page_gz}" DESTINATION share/man/man1 COMPONENT debian_greeter EXCLUDE_FROM_ALL)
 install(FILES cmake/debian/greeter.lintian-overrides DESTINATION share/lintian/overrides RENAME greeter
         COMPONENT debian_greeter EXCLUDE_FROM_ALL)
 install_numkit("lib/${debian_multiarch}" include debian_numkit EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/copyright" "${debian_files}/gz/changelog.gz" DESTINATION share/doc/greeter
+install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT debian_numkit EXCLUDE_FROM_ALL)
+install(FILES "${debian_files}/copyright" "${debian_changelog_gz}" DESTINATION share/doc/greeter
         COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/copyright" "${debian_files}/gz/changelog.gz" DESTINATION share/doc/numkit-dev
+install(FILES "${debian_files}/copyright" "${debian_changelog_gz}" DESTINATION share/doc/numkit-dev
         COMPONENT debian_numkit EXCLUDE_FROM_ALL)

@@ -4,6 +4,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS greeter RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT greeter)
 install(FILES "${GREETER_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT greeter)
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT greeter)
+install(FILES "${NUMKIT_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT numkit)
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT numkit)
 
 write_basic_package_version_file(numkitConfigVersion.cmake COMPATIBILITY SameMajorVersion)

@@ -28,6 +28,21 @@ set(greeter_description "greeter writes hello world and a line feed to standard 
 set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
 set(numkit_description "numkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
 
+# FILE compressed into the build's gz/ folder as Debian and Fedora ship it: -n keeps the name
+# and time out of the gzip header. Sets RESULT to the compressed file, which package_files makes.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+function(compressed_for_packages file result)
+  get_filename_component(name "${file}" NAME)
+  set(compressed "${PROJECT_BINARY_DIR}/gz/${name}.gz")
+  add_custom_command(OUTPUT "${compressed}" COMMAND "${CMAKE_COMMAND}" -E copy "${file}" "${PROJECT_BINARY_DIR}/gz/${name}"
+                     COMMAND "${GZIP_EXECUTABLE}" -9nf "${PROJECT_BINARY_DIR}/gz/${name}" DEPENDS "${file}" VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY GREETER_NUMKIT_PACKAGE_FILES "${compressed}")
+  set(${result} "${compressed}" PARENT_SCOPE)
+endfunction()
+# The man pages, for both packagings.
+compressed_for_packages("${GREETER_MAN_PAGE}" greeter_man_page_gz)
+compressed_for_packages("${NUMKIT_MAN_PAGE}" numkit_man_page_gz)
+
 include(cmake/debian.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian_greeter debian_numkit)
@@ -55,6 +70,9 @@ else()
   set(CPACK_GREETER_NUMKIT_RPM_SKIPPED "rpmbuild was not found when this build was configured (Debian: rpm; Fedora: rpm-build)")
   message(STATUS "package: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
 endif()
+
+get_property(package_files GLOBAL PROPERTY GREETER_NUMKIT_PACKAGE_FILES)
+add_custom_target(package_files ALL DEPENDS ${package_files})
 
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/pack-settings.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake")

@@ -1,11 +1,12 @@
 # The RPM packages' own files, as Fedora lays them out under /usr whatever this build was
 # configured for: greeter stripped with its man page compressed, numkit-devel in /usr/lib64,
 # each with its licence as %license. Like the Debian packages' they belong to components that
-# only cpack installs; the man page is the one debian.cmake compresses.
+# only cpack installs; the compressed man pages are packaging.cmake's, as the Debian ones are.
 install(TARGETS greeter RUNTIME DESTINATION bin COMPONENT rpm_greeter EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/gz/greeter.1.gz" DESTINATION share/man/man1 COMPONENT rpm_greeter EXCLUDE_FROM_ALL)
+install(FILES "${greeter_man_page_gz}" DESTINATION share/man/man1 COMPONENT rpm_greeter EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION share/licenses/greeter COMPONENT rpm_greeter EXCLUDE_FROM_ALL)
 install_numkit(lib64 include rpm_numkit EXCLUDE_FROM_ALL)
+install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION share/licenses/numkit-devel COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 
 set(CPACK_RPM_COMPONENT_INSTALL ON)
@@ -30,7 +31,7 @@ set(CPACK_RPM_RPM_NUMKIT_USER_FILELIST "%license /usr/share/licenses/numkit-deve
 set(CPACK_RPM_PACKAGE_AUTOREQ no)
 set(CPACK_RPM_PACKAGE_AUTOPROV yes)
 # Folders the system owns, not these packages.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/man/man3 /usr/share/licenses
                                                   /usr/lib64/pkgconfig /usr/lib64/cmake)
 # The packager is the maintainer; the build-id links under /usr/lib/.build-id are left out,
 # since no debug-information package goes with them; and the packages' times and build host

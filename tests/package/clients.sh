@@ -14,7 +14,8 @@ files_in() { # DIR: the files under it, one a line, sorted, relative to it
 install_tree_files() { # [greeter|numkit]
   {
     [[ ${1-numkit} != numkit ]] || printf '%s\n' "$INCLUDEDIR/numkit.h" "$LIBDIR/cmake/numkit/numkitConfig.cmake" \
-      "$LIBDIR/cmake/numkit/numkitConfigVersion.cmake" "$LIBDIR/numkit.o" "$LIBDIR/pkgconfig/numkit.pc"
+      "$LIBDIR/cmake/numkit/numkitConfigVersion.cmake" "$LIBDIR/numkit.o" "$LIBDIR/pkgconfig/numkit.pc" \
+      "$MANDIR/man3/numkit.3"
     [[ ${1-greeter} != greeter ]] || printf '%s\n' "$BINDIR/greeter" "$MANDIR/man1/greeter.1"
     echo "$DOCDIR/LICENSE"
   } | LC_ALL=C sort

@@ -5,7 +5,7 @@
 # compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH MAN_PAGE
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
@@ -71,15 +71,16 @@ greeter_root=$WORK/root-greeter/usr
   fail "greeter package holds: $(files_in "$greeter_root")"
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$greeter_root/bin/greeter")" || fail "the packaged greeter is not stripped"
-zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$MAN_PAGE" || fail "man page"
+zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$GREETER_MAN_PAGE" || fail "greeter's man page"
 
 check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description"
 numkit_root=$WORK/root-numkit-dev/usr
 multiarch=lib/x86_64-linux-gnu
 [[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \
   "$multiarch/cmake/numkit/numkitConfigVersion.cmake" "$multiarch/numkit.o" "$multiarch/pkgconfig/numkit.pc" \
-  share/doc/numkit-dev/changelog.gz share/doc/numkit-dev/copyright)" ]] ||
+  share/doc/numkit-dev/changelog.gz share/doc/numkit-dev/copyright share/man/man3/numkit.3.gz)" ]] ||
   fail "numkit-dev package holds: $(files_in "$numkit_root")"
+zcat "$numkit_root/share/man/man3/numkit.3.gz" | cmp -s - "$NUMKIT_MAN_PAGE" || fail "numkit's man page"
 LIBDIR=$multiarch cmake_client "$numkit_root" cmake-client
 LIBDIR=$multiarch pkgconfig_client "$numkit_root" pkgconfig-client
 

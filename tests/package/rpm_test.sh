@@ -53,7 +53,8 @@ drwxr-xr-x root root /usr/lib64/cmake/numkit
 -rw-r--r-- root root /usr/lib64/numkit.o
 -rw-r--r-- root root /usr/lib64/pkgconfig/numkit.pc
 drwxr-xr-x root root /usr/share/licenses/numkit-devel
--rw-r--r-- root root /usr/share/licenses/numkit-devel/LICENSE"
+-rw-r--r-- root root /usr/share/licenses/numkit-devel/LICENSE
+-rw-r--r-- root root /usr/share/man/man3/numkit.3.gz"
 [[ $(rpm_q -L "$WORK/umask-022/$greeter") == /usr/share/licenses/greeter/LICENSE ]] || fail "greeter's %license"
 [[ $(rpm_q -L "$WORK/umask-022/$numkit") == /usr/share/licenses/numkit-devel/LICENSE ]] || fail "numkit-devel's %license"
 echo "files, modes, owners and licences as Fedora lays them out"

@@ -21,7 +21,7 @@ printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$(date -u -d tomorrow +%F
 echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
 
 "$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
-  "$CMAKE" --build "$build" --config Release --target greeter numkit debian_package_files >>"$build.log" 2>&1 ||
+  "$CMAKE" --build "$build" --config Release --target greeter numkit package_files >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
 "$CTEST" --test-dir "$build" -C Release --output-on-failure --no-tests=error -j 2 \
   -R '^(configure\.options|package\.(install|release_packages|lintian|rpm|builders|reproducible)|lint\.man_page.*)$'
