@@ -43,6 +43,23 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # ar's deterministic mode: owner 0, mode 0644, time 0, in the order dpkg requires.
     execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" x "${package}" WORKING_DIRECTORY "${unpacked}"
                     COMMAND_ERROR_IS_FATAL ANY)
+    # The Multi-Arch field, for which CPack has no setting: after Maintainer, in CPack's order,
+    # and control.tar.gz packed again in its own member order, owned by root, dated as the rest.
+    set(control "${unpacked}/control")
+    file(MAKE_DIRECTORY "${control}")
+    execute_process(COMMAND tar -C "${control}" -xmzf "${unpacked}/control.tar.gz" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND tar -tzf "${unpacked}/control.tar.gz" OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "\n$" "" members "${members}")
+    string(REPLACE "\n" ";" members "${members}")
+    file(READ "${control}/control" fields)
+    string(REGEX MATCH "Package: ([^\n]+)" _ "${fields}")
+    set(multi_arch "${CPACK_GREETER_NUMKIT_MULTI_ARCH_${CMAKE_MATCH_1}}")
+    string(REGEX REPLACE "(\nMaintainer: [^\n]+\n)" "\\1Multi-Arch: ${multi_arch}\n" fields "${fields}")
+    file(WRITE "${control}/control" "${fields}")
+    execute_process(COMMAND tar -C "${control}" --owner=0 --group=0 --numeric-owner --mode=u+rw,go=r
+                            "--mtime=@$ENV{SOURCE_DATE_EPOCH}" --format=gnu -cf "${unpacked}/control.tar" ${members}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND gzip -9nf "${unpacked}/control.tar" COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE "${package}")
     execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" rcD "${package}" debian-binary control.tar.gz data.tar.gz
                     WORKING_DIRECTORY "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)

@@ -57,6 +57,11 @@ set(CPACK_DEBIAN_DEBIAN_GREETER_PACKAGE_NAME greeter)
 set(CPACK_DEBIAN_DEBIAN_GREETER_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_NAME numkit-dev)
 set(CPACK_DEBIAN_DEBIAN_NUMKIT_PACKAGE_SECTION libdevel)
+# numkit-dev's files lie in the multiarch folder, or are the same on every architecture
+# (header, man page, documentation), so it installs beside itself for other architectures;
+# greeter serves any architecture's programs. normalise-packages.cmake writes the field.
+set(CPACK_GREETER_NUMKIT_MULTI_ARCH_greeter foreign)
+set(CPACK_GREETER_NUMKIT_MULTI_ARCH_numkit-dev same)
 # Nothing to depend on: greeter is static and numkit.o needs no library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")

@@ -9,6 +9,10 @@ install_numkit(lib64 include rpm_numkit EXCLUDE_FROM_ALL)
 install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION share/licenses/numkit-devel COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 
+# CPack writes one spec for each component, and rpm names each binary package's source RPM
+# from its spec: greeter-<version>-1.src.rpm and numkit-devel-<version>-1.src.rpm, which are
+# never made. CPack's generated specs are kept all the same; a spec of our own for both
+# packages would be a second packaging to keep in step with the install rules.
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
@@ -25,6 +29,8 @@ set(CPACK_RPM_RPM_NUMKIT_PACKAGE_NAME numkit-devel)
 set(CPACK_RPM_RPM_NUMKIT_PACKAGE_SUMMARY "${numkit_summary}")
 set(CPACK_RPM_RPM_NUMKIT_PACKAGE_DESCRIPTION "${numkit_description}")
 set(CPACK_RPM_RPM_NUMKIT_PACKAGE_GROUP "Development/Libraries")
+# A static object only, so Fedora's guidelines ask for the -static name too.
+set(CPACK_RPM_RPM_NUMKIT_PACKAGE_PROVIDES "numkit-static = ${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}")
 set(CPACK_RPM_RPM_NUMKIT_USER_FILELIST "%license /usr/share/licenses/numkit-devel/LICENSE")
 # Nothing to require: rpm's scan would add rtld(GNU_HASH) for the static PIE, which has no
 # loader, and pkg-config to numkit-devel. What they provide, pkgconfig(numkit) among it, stays.

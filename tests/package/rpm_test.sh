@@ -63,9 +63,11 @@ for p in "$greeter" "$numkit"; do
   required=$(rpm_q -R "$WORK/umask-022/$p" | grep -v '^rpmlib(' || true)
   [[ -z $required ]] || fail "$p requires: $required"
 done
-grep -qx "pkgconfig(numkit) = $VERSION" <<<"$(rpm_q --provides "$WORK/umask-022/$numkit")" ||
-  fail "numkit-devel does not provide pkgconfig(numkit) = $VERSION"
-echo "nothing required beyond rpm's own features; pkgconfig(numkit) = $VERSION provided"
+provided=$(rpm_q --provides "$WORK/umask-022/$numkit")
+for provide in "pkgconfig(numkit) = $VERSION" "numkit-static = $VERSION-1"; do
+  grep -qxF "$provide" <<<"$provided" || fail "numkit-devel does not provide $provide: $provided"
+done
+echo "nothing required beyond rpm's own features; pkgconfig(numkit) and numkit-static provided"
 
 # The fields, as rpm prints them.
 field_check() { # PACKAGE QUERY_FORMAT EXPECTED
