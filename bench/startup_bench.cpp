@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     if (quick)
         std::printf("--quick: too few runs for times to mean anything, so they are left out; sizes and\n"
                     "instruction counts are exact.\n\n");
-    // The heads as the README's table has them; µ and × take two bytes for one column.
+    // The columns HACKING.md describes; µ and × take two bytes for one column.
     std::printf("%-34s %13s %13s %14s %14s\n", "command", "median µs", "× floor", "stripped bytes", "instructions");
     for (size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> ratios;

@@ -10,7 +10,7 @@ install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT numkit)
 write_basic_package_version_file(numkitConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 
 # numkit's files for the folders LIBDIR and INCLUDEDIR, as COMPONENT; further arguments go to install().
-# The Debian package installs a second set, for its own multiarch folder.
+# The Debian and RPM packages each install a set of their own, for their own library folder.
 function(install_numkit libdir includedir component)
   set(NUMKIT_LIBDIR "${libdir}")
   set(NUMKIT_INCLUDEDIR "${includedir}")

@@ -1,4 +1,4 @@
-# Read by cpack before it makes each package: the date packages record, the Debian
+# Read by cpack before it makes each package: the date packages record, the Debian and RPM
 # packages' own settings, and for the source tarball the copy of the sources it packs.
 
 # The packages' timestamps: the release day unless the builder says otherwise.

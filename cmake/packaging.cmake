@@ -1,13 +1,12 @@
 # Release packages from the install rules: the `package` target makes one tarball of the
-# install tree and a Debian package for greeter and for numkit-dev; `package_source` makes
+# install tree, a Debian package and an RPM package each for greeter and for numkit's files
+# (numkit-dev, numkit-devel; the RPM ones where rpmbuild is found); `package_source` makes
 # one tarball of the sources.
 set(CPACK_PACKAGE_NAME greeter-numkit)
 set(CPACK_PACKAGE_VENDOR "greeter and numkit developers")
 set(GREETER_NUMKIT_MAINTAINER "greeter and numkit developers <maintainers@greeter-numkit.invalid>"
-    CACHE STRING "Maintainer named in the Debian packages")
+    CACHE STRING "Maintainer named in the Debian packages, and packager in the RPM ones")
 set(CPACK_PACKAGE_CONTACT "${GREETER_NUMKIT_MAINTAINER}")
-set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-x86_64")
 set(CPACK_GENERATOR TGZ DEB)
 

@@ -3,8 +3,8 @@
 #include <string.h>
 #include <unistd.h>
 
-// The line is put together by hand: snprintf would pull in printf's formatter and take the
-// stripped greeter from 14,016 to 26,304 bytes.
+// The line is put together by hand: snprintf would pull in printf's formatter and nearly
+// double the stripped greeter's size (tools/measure.sh prints it).
 void report_write_error(int error)
 {
     static const char prefix[] = "greeter: write error: ";

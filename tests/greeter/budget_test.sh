@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# What greeter adds to its C library's start-up stays within its budgets, a little above the
-# figures the developers' notes give: its stripped size and its user-space instruction count
-# for one run, each less those of a do-nothing program compiled and linked the same way, so
-# that another release of the C library moves both and the budgets still hold. Both are
-# measured by tools/measure.sh, as the start-up benchmark measures. Raising a budget is a
-# decision for a commit, with the reason in its message.
+# What greeter adds to its C library's start-up stays within its budgets: its stripped size
+# and its user-space instruction count for one run, each less those of a do-nothing program
+# compiled and linked the same way, so that another release of the C library moves both and
+# the budgets still hold. Both are measured by tools/measure.sh, as the start-up benchmark
+# measures. Raising a budget is a decision for a commit, with the reason in its message.
 # Usage: budget_test.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
 set -euo pipefail
 greeter=$1 reference=$2 strip=$3 valgrind=$4 libc=$5 config=$6
 
-# Today, greeter less the reference: musl 8,536 bytes, 567 instructions (578 with Clang,
-# 684 unoptimised); glibc 2.36 4,096 bytes (its layout moves in pages), 1,051 instructions
-# (1,016 unoptimised). printf in place of puts adds 12 KiB and 660 instructions on musl,
-# 400 instructions on glibc.
+# The budgets sit a little above what greeter adds today, which this test prints; printf in
+# place of puts exceeds them on both C libraries.
 case $libc in
   musl) size_budget=9000 instruction_budget=620 unoptimised_instruction_budget=740 ;;
   system) size_budget=8192 instruction_budget=1150 unoptimised_instruction_budget=1150 ;;

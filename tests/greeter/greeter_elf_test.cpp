@@ -66,7 +66,7 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
     EXPECT_TRUE(stack_seen) << "no PT_GNU_STACK: the kernel would assume an executable stack";
 }
 
-// Two loadable segments, as the README says: headers, code and constants read-execute, data
+// Two loadable segments, as HACKING.md says: headers, code and constants read-execute, data
 // read-write. Each more is a mapping and page faults on every start.
 TEST_F(GreeterElf, HasTwoLoadableSegments)
 {
