@@ -27,13 +27,20 @@ namespace {
 
 const std::string hello = "hello world\n";
 
-void expect_greeting(const Outcome& o)
+// Ended by itself with status 0, having written nothing to standard error.
+void expect_clean_exit(const Outcome& o)
 {
     EXPECT_FALSE(o.hung);
     EXPECT_TRUE(o.exited) << "signal " << o.signal;
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, hello);
     EXPECT_EQ(o.err, "");
+}
+
+// And the 12 bytes of its line in the standard output file.
+void expect_greeting(const Outcome& o)
+{
+    expect_clean_exit(o);
+    EXPECT_EQ(o.out, hello);
 }
 
 struct ArgvCase {
@@ -76,6 +83,7 @@ void PrintTo(const ArgvCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Standard output is a regular file here, as for every case that expects the greeting.
 class GreeterArgv : public testing::TestWithParam<ArgvCase> {};
 
 TEST_P(GreeterArgv, PrintsTheLineWhateverTheArguments)
@@ -92,25 +100,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgvCase{"one_near_the_length_limit", {longest_argument()}}),
     [](const testing::TestParamInfo<ArgvCase>& info) { return std::string(info.param.name); });
 
-TEST(Greeter, RunsWithNoArgv0AtAll)
+struct LaunchCase {
+    const char* name;
+    Launch launch;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* os)
 {
-    expect_greeting(run_greeter(Launch{.with_argv0 = false}));
+    *os << c.name;
 }
 
-TEST(Greeter, RunsWithAnEmptyEnvironment)
+char* no_variables[] = {nullptr};
+
+class GreeterLaunch : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(GreeterLaunch, PrintsTheLineHoweverItIsStarted)
 {
-    char* empty[] = {nullptr};
-    expect_greeting(run_greeter(Launch{.env = empty}));
+    expect_greeting(run_greeter(GetParam().launch));
 }
 
-TEST(Greeter, RunsWithStandardInputClosed)
-{
-    expect_greeting(run_greeter(Launch{.arrange = [] {
-        close(0);
-    }}));
-}
+INSTANTIATE_TEST_SUITE_P(Settings, GreeterLaunch,
+                         testing::Values(LaunchCase{"no_argv0_at_all", Launch{.with_argv0 = false}},
+                                         LaunchCase{"an_empty_environment", Launch{.env = no_variables}},
+                                         LaunchCase{"standard_input_closed", Launch{.arrange =
+                                                                                        [] {
+                                                                                            close(0);
+                                                                                        }}}),
+                         [](const testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
-TEST(Greeter, LeavesPendingStandardInputUnread)
+TEST(GreeterInput, LeavesPendingStandardInputUnread)
 {
     int in[2];
     ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
@@ -124,14 +142,7 @@ TEST(Greeter, LeavesPendingStandardInputUnread)
     close(in[0]);
 }
 
-TEST(Greeter, WritesExactlyTwelveBytesToARegularFile)
-{
-    const Outcome o = run_greeter(Launch{});
-    expect_greeting(o);
-    EXPECT_EQ(o.out.size(), 12u);
-}
-
-TEST(Greeter, WritesTheLineIntoAPipe)
+TEST(GreeterOutput, WritesTheLineIntoAPipe)
 {
     int p[2];
     ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
@@ -139,14 +150,12 @@ TEST(Greeter, WritesTheLineIntoAPipe)
         dup2(p[1], 1);
     }});
     close(p[1]);
-    EXPECT_TRUE(o.exited);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
+    expect_clean_exit(o);
     EXPECT_EQ(read_all(p[0]), hello);
     close(p[0]);
 }
 
-TEST(Greeter, WritesTheLineToATerminal)
+TEST(GreeterOutput, WritesTheLineToATerminal)
 {
     if (access("/dev/ptmx", F_OK) != 0)
         NOT_RUN_HERE("no /dev/ptmx on this machine: no terminal to write to");
@@ -164,9 +173,7 @@ TEST(Greeter, WritesTheLineToATerminal)
     const Outcome o = run_greeter(Launch{.arrange = [&] {
         dup2(line, 1);
     }});
-    EXPECT_TRUE(o.exited);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
+    expect_clean_exit(o);
     fcntl(terminal, F_SETFL, O_NONBLOCK);
     char buf[64];
     const ssize_t n = read(terminal, buf, sizeof buf);
@@ -271,7 +278,7 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
     EXPECT_EQ(seen, (std::map<std::string, int>{{"greeter: write error: No space left on device", copies}}));
 }
 
-TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
+TEST(GreeterOutputGone, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
 {
     const Outcome o = run_greeter(Launch{.arrange = [] {
         close(1);
@@ -282,7 +289,7 @@ TEST(Greeter, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)
     EXPECT_EQ(o.out, "");
 }
 
-TEST(Greeter, IsEndedBySigpipeWhenTheReaderIsGone)
+TEST(GreeterOutputGone, IsEndedBySigpipeWhenTheReaderIsGone)
 {
     const Outcome o = run_greeter(Launch{.arrange = [] {
         dup2(widowed_pipe(), 1);

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The six exported names, in definition order, and what each is.
+const struct {
+    const char* name;
+    unsigned char type;
+} exported[] = {{"return_five", STT_FUNC}, {"global_int", STT_OBJECT}, {"my_pow", STT_FUNC},
+                {"an_array", STT_OBJECT},  {"triple", STT_FUNC},       {"meaning_of_life", STT_FUNC}};
+
 // This build's numkit.o, or one built elsewhere that NUMKIT_OBJECT_UNDER_TEST names.
 const char* object_path()
 {
@@ -56,16 +63,11 @@ TEST_F(NumkitObject, IsARelocatableObjectForX86_64)
 
 TEST_F(NumkitObject, ExportsExactlyTheSixNamesInDefinitionOrder)
 {
-    const struct {
-        const char* name;
-        unsigned char type;
-    } expected[] = {{"return_five", STT_FUNC}, {"global_int", STT_OBJECT}, {"my_pow", STT_FUNC},
-                    {"an_array", STT_OBJECT},  {"triple", STT_FUNC},       {"meaning_of_life", STT_FUNC}};
     const std::vector<ElfSymbol> seen = globals();
-    ASSERT_EQ(seen.size(), std::size(expected));
+    ASSERT_EQ(seen.size(), std::size(exported));
     for (size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].name, expected[i].name);
-        EXPECT_EQ(seen[i].type, expected[i].type) << seen[i].name;
+        EXPECT_EQ(seen[i].name, exported[i].name);
+        EXPECT_EQ(seen[i].type, exported[i].type) << seen[i].name;
         EXPECT_EQ(seen[i].binding, STB_GLOBAL) << seen[i].name;
         EXPECT_EQ(seen[i].visibility, STV_DEFAULT) << seen[i].name;
         EXPECT_NE(seen[i].section, SHN_UNDEF) << seen[i].name;
@@ -157,11 +159,11 @@ TEST(NumkitSharedLibrary, LinksWithoutTextRelocationsAndExportsTheNames)
 {
     ElfImage elf{NUMKIT_SHARED_LIBRARY_PATH};
     EXPECT_FALSE(elf.has_text_relocations());
-    std::vector<std::string> exported;
+    std::vector<std::string> dynamic;
     for (const ElfSymbol& s : elf.symbols(".dynsym"))
         if (s.section != SHN_UNDEF && s.binding == STB_GLOBAL)
-            exported.push_back(s.name);
-    for (const char* name : {"return_five", "global_int", "my_pow", "an_array", "triple", "meaning_of_life"})
-        EXPECT_NE(std::find(exported.begin(), exported.end(), name), exported.end()) << name;
+            dynamic.push_back(s.name);
+    for (const auto& e : exported)
+        EXPECT_NE(std::find(dynamic.begin(), dynamic.end(), e.name), dynamic.end()) << e.name;
 }
 } // namespace
