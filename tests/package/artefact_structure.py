@@ -1,7 +1,7 @@
 """The release packages' structure, read from the archives themselves: every entry owned by
 root (0/0), in name order, with the modes a umask of 022 gives (0755 for folders and greeter,
 0644 for the rest); the tarball's greeter with its symbols and each Debian package's greeter
-without; the Debian packages' control fields, with the maintainer given; and their copyright
+without; the maintainer given at configure time in each Debian package; and their copyright
 files parsed as Debian's machine-readable format, the licence being LICENSE's text.
 
 Usage: artefact_structure.py PACKAGES_DIR VERSION MAINTAINER LICENSE_FILE READELF
@@ -57,7 +57,7 @@ with tarfile.open(os.path.join(packages, tarball_name)) as tarball:
     if len(greeter) != 1 or not has_symbols(tarball, greeter[0]):
         problem(f"{tarball_name}: greeter without its symbols")
 
-for package, section in (("greeter", "utils"), ("numkit-dev", "libdevel")):
+for package in ("greeter", "numkit-dev"):
     name = f"{package}_{version}_amd64.deb"
     deb = debfile.DebFile(os.path.join(packages, name))
     data = deb.data.tgz()
@@ -66,17 +66,9 @@ for package, section in (("greeter", "utils"), ("numkit-dev", "libdevel")):
         if (m.uid, m.gid) != (0, 0) or m.mode != 0o644:
             problem(f"{name} control: {m.name} owned by {m.uid}:{m.gid}, mode {m.mode:04o}")
 
-    control = deb.debcontrol()
-    expected = {"Package": package, "Version": version, "Architecture": "amd64", "Maintainer": maintainer,
-                "Section": section, "Source": "greeter-numkit"}
-    for field, value in expected.items():
-        if control.get(field) != value:
-            problem(f"{name}: {field} is {control.get(field)!r}, not {value!r}")
-    for field in ("Depends", "Pre-Depends", "Recommends"):
-        if field in control:
-            problem(f"{name}: {field}: {control[field]}")
-    if not control.get("Description", "").split("\n")[0].strip():
-        problem(f"{name}: no summary")
+    # The other fields are packages_test.sh's to check; this one is the builder's.
+    if deb.debcontrol().get("Maintainer") != maintainer:
+        problem(f"{name}: Maintainer is {deb.debcontrol().get('Maintainer')!r}, not {maintainer!r}")
 
     if package == "greeter" and has_symbols(data, "./usr/bin/greeter"):
         problem(f"{name}: greeter not stripped")

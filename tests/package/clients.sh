@@ -33,11 +33,15 @@ cmake_client() { # PREFIX NAME
   "$WORK/$2/client" || fail "find_package client against $1"
 }
 
+# Through the tree's pkg-config file alone, which must name nothing outside the tree.
 pkgconfig_client() { # PREFIX NAME
-  local flags
-  flags=$(PKG_CONFIG_PATH="$1/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CONFIG" --cflags --libs numkit)
+  local flags flag
+  flags=$(PKG_CONFIG_LIBDIR="$1/$LIBDIR/pkgconfig" PKG_CONFIG_PATH='' "$PKG_CONFIG" --cflags --libs numkit)
   # pkg-config escapes spaces in paths with a backslash, for a shell to read: eval does.
   eval "flags=($flags)"
+  for flag in "${flags[@]}"; do
+    [[ ${flag#-I} == "$1"/* ]] || fail "pkg-config names $flag, outside $1"
+  done
   "$CC" -std=c99 "$CLIENT_SOURCE" "${flags[@]}" -o "$WORK/$2"
   "$WORK/$2" || fail "pkg-config client against $1"
 }

@@ -38,7 +38,7 @@ SOURCE_DATE_EPOCH=86400 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CO
 
 # Debian package names: lower-case letters, digits, +, - and . only. The description is the
 # summary, then the description's lines, each indented by one space.
-check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH
+check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   local deb=$WORK/packages/$1
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
@@ -46,6 +46,8 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH
   [[ $("$DPKG_DEB" -f "$deb" Architecture) == amd64 ]] || fail "$1: Architecture"
   [[ $("$DPKG_DEB" -f "$deb" Maintainer) == "$MAINTAINER" ]] || fail "$1: Maintainer"
   [[ $("$DPKG_DEB" -f "$deb" Multi-Arch) == "$4" ]] || fail "$1: Multi-Arch is not $4"
+  [[ $("$DPKG_DEB" -f "$deb" Section Source) == "Section: $5"$'\n'"Source: greeter-numkit" ]] ||
+    fail "$1: Section and Source are $("$DPKG_DEB" -f "$deb" Section Source)"
   [[ $("$DPKG_DEB" -f "$deb" Description) == "$(sed '2,$s/^/ /' "$3")" ]] ||
     fail "$1: Description is '$("$DPKG_DEB" -f "$deb" Description)', not what $3 says"
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
@@ -65,7 +67,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH
     fail "$2: changelog's trailer line"
 }
 
-check_deb "greeter_${VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign
+check_deb "greeter_${VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
 greeter_root=$WORK/root-greeter/usr
 [[ $(files_in "$greeter_root") == "$(printf '%s\n' bin/greeter share/doc/greeter/changelog.gz \
   share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
@@ -74,7 +76,7 @@ greeter_root=$WORK/root-greeter/usr
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$greeter_root/bin/greeter")" || fail "the packaged greeter is not stripped"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$GREETER_MAN_PAGE" || fail "greeter's man page"
 
-check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same
+check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel
 numkit_root=$WORK/root-numkit-dev/usr
 multiarch=lib/x86_64-linux-gnu
 [[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \

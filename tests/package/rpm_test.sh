@@ -124,13 +124,6 @@ root=$WORK/root
 "$RPM" --root "$root" -i "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
-flags=$(PKG_CONFIG_LIBDIR=$root/usr/lib64/pkgconfig PKG_CONFIG_PATH='' "$PKG_CONFIG" --cflags --libs numkit)
-eval "flags=($flags)"
-for flag in "${flags[@]}"; do
-  path=${flag#-I}
-  [[ $path == "$root"/* ]] || fail "pkg-config names $flag, outside the scratch root"
-done
-"$CC" -std=c99 "$CLIENT_SOURCE" "${flags[@]}" -o "$WORK/client"
-"$WORK/client" || fail "the C client linked through the packaged pkg-config file"
+LIBDIR=lib64 pkgconfig_client "$root/usr" client
 echo "installed into a scratch root without --nodeps; greeter runs, and a client links numkit.o there"
 echo "RPM test passed"
