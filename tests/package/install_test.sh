@@ -6,7 +6,7 @@
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
 # INSTALL_PREFIX (as configured) and CONFIGURATION_TYPES.
 set -euo pipefail
-source "$(dirname "$0")/clients.sh"
+source "$(dirname "$0")/../support/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 install_tree() { "$CMAKE" --install "$BUILD_DIR" --config "$CONFIG" "$@" >/dev/null; }

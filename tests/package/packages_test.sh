@@ -9,7 +9,7 @@
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
-source "$(dirname "$0")/clients.sh"
+source "$(dirname "$0")/../support/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null

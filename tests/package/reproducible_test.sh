@@ -9,7 +9,7 @@
 # Google Benchmark.
 # Usage: CMAKE=cmake CPACK=cpack FAKETIME_LIBRARY=libfaketime.so.1 LOCALEDEF=localedef reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 set -euo pipefail
-source "$(dirname "$0")/clients.sh" # files_in
+source "$(dirname "$0")/../support/clients.sh" # files_in
 source_dir=$1 work=$2 config=$3
 shift 3
 configure_args=("$@")

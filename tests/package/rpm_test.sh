@@ -8,7 +8,7 @@
 # Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
 # VERSION RELEASE_EPOCH MAINTAINER SOURCE_DIR DESCRIPTIONS.
 set -euo pipefail
-source "$(dirname "$0")/clients.sh"
+source "$(dirname "$0")/../support/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 for umask in 022 077; do

@@ -4,7 +4,7 @@
 # compiled and linked the same way, so that another release of the C library moves both and
 # the budgets still hold. Both are measured by tools/measure.sh, as the start-up benchmark
 # measures. Raising a budget is a decision for a commit, with the reason in its message.
-# Usage: budget_test.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
+# Usage: budgets.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
 set -euo pipefail
 greeter=$1 reference=$2 strip=$3 valgrind=$4 libc=$5 config=$6
 
