@@ -87,10 +87,10 @@ const char* greeter_path()
     return path && *path ? path : GREETER_PATH;
 }
 
-const char* reference_path()
+const char* baseline_path()
 {
-    const char* path = std::getenv("GREETER_REFERENCE_UNDER_TEST");
-    return path && *path ? path : GREETER_REFERENCE_PATH;
+    const char* path = std::getenv("GREETER_BASELINE_UNDER_TEST");
+    return path && *path ? path : GREETER_BASELINE_PATH;
 }
 
 std::string greeter_libc()

@@ -14,8 +14,8 @@
 // with GREETER_UNDER_TEST_LIBC saying which C library it links (musl or system).
 const char* greeter_path();
 std::string greeter_libc();
-// A do-nothing program built as that greeter was (GREETER_REFERENCE_UNDER_TEST beside it).
-const char* reference_path();
+// A do-nothing program built as that greeter was (GREETER_BASELINE_UNDER_TEST beside it).
+const char* baseline_path();
 
 struct WriteCall {
     long number; // SYS_write or SYS_writev

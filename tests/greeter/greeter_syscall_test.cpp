@@ -63,14 +63,14 @@ std::vector<std::string> named(const std::vector<long>& numbers)
     return result;
 }
 
-// The calls in `program` that `reference` does not make, in program's order.
-std::vector<long> beyond(const std::vector<long>& program, std::vector<long> reference)
+// The calls in `program` that `baseline` does not make, in program's order.
+std::vector<long> beyond(const std::vector<long>& program, std::vector<long> baseline)
 {
     std::vector<long> extra;
     for (long n : program) {
-        const auto same = std::find(reference.begin(), reference.end(), n);
-        if (same != reference.end())
-            reference.erase(same);
+        const auto same = std::find(baseline.begin(), baseline.end(), n);
+        if (same != baseline.end())
+            baseline.erase(same);
         else
             extra.push_back(n);
     }
@@ -97,15 +97,15 @@ std::vector<long> documented_system_calls()
 TEST(GreeterSystemCalls, FromStartToExit)
 {
     const Outcome o = run_greeter(Launch{.trace_writes = true});
-    const Outcome reference = run_greeter(Launch{.program = reference_path(), .trace_writes = true});
-    if (!o.traced || !reference.traced)
+    const Outcome baseline = run_greeter(Launch{.program = baseline_path(), .trace_writes = true});
+    if (!o.traced || !baseline.traced)
         NOT_RUN_HERE("ptrace is not permitted here: the system calls cannot be listed");
-    ASSERT_EQ(reference.status, 0) << reference_path();
+    ASSERT_EQ(baseline.status, 0) << baseline_path();
     EXPECT_EQ(o.status, 0);
 
     static const std::set<long> probes = {SYS_read, SYS_readv,  SYS_pread64, SYS_open,  SYS_openat, SYS_ioctl,
                                           SYS_poll, SYS_select, SYS_fcntl,   SYS_lseek, SYS_access, SYS_readlink};
-    const std::vector<long> extra = beyond(o.syscalls, reference.syscalls);
+    const std::vector<long> extra = beyond(o.syscalls, baseline.syscalls);
     EXPECT_TRUE(std::none_of(extra.begin(), extra.end(), [](long n) { return probes.count(n); }))
         << "beyond the C library's own calls: " << testing::PrintToString(named(extra));
     // The line's one write to fd 1 is GreeterWrites' to check; here, what follows it.

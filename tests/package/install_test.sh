@@ -84,7 +84,7 @@ cmp -s "$WORK/stripped/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "--strip chang
 # compiled for it, whichever was built last.
 IFS=';' read -r -a types <<<"${CONFIGURATION_TYPES-}"
 for type in "${types[@]}"; do
-  compiled=$BUILD_DIR/numkit/CMakeFiles/numkit_object.dir/$type/numkit.cpp.o
+  compiled=$BUILD_DIR/numkit/CMakeFiles/numkit_compiled.dir/$type/numkit.cpp.o
   [[ -f $compiled ]] || continue
   "$CMAKE" --install "$BUILD_DIR" --config "$type" --prefix "$WORK/config-$type" >/dev/null
   cmp -s "$WORK/config-$type/$LIBDIR/numkit.o" "$compiled" || fail "--config $type installed another numkit.o"

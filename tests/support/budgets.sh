@@ -4,9 +4,9 @@
 # compiled and linked the same way, so that another release of the C library moves both and
 # the budgets still hold. Both are measured by tools/measure.sh, as the start-up benchmark
 # measures. Raising a budget is a decision for a commit, with the reason in its message.
-# Usage: budgets.sh GREETER REFERENCE STRIP VALGRIND LIBC CONFIG
+# Usage: budgets.sh GREETER BASELINE STRIP VALGRIND LIBC CONFIG
 set -euo pipefail
-greeter=$1 reference=$2 strip=$3 valgrind=$4 libc=$5 config=$6
+greeter=$1 baseline=$2 strip=$3 valgrind=$4 libc=$5 config=$6
 
 # The budgets sit a little above what greeter adds today, which this test prints; printf in
 # place of puts exceeds them on both C libraries.
@@ -20,10 +20,10 @@ esac
 
 measure=$(dirname "$0")/../../tools/measure.sh
 read -r size instructions < <(STRIP=$strip VALGRIND=$valgrind bash "$measure" "$greeter")
-read -r reference_size reference_instructions < <(STRIP=$strip VALGRIND=$valgrind bash "$measure" --as greeter "$reference")
+read -r baseline_size baseline_instructions < <(STRIP=$strip VALGRIND=$valgrind bash "$measure" --as greeter "$baseline")
 
 status=0
-report() { # WHAT FIGURE REFERENCE_FIGURE BUDGET
+report() { # WHAT FIGURE BASELINE_FIGURE BUDGET
   if [[ -z $2 || -z $3 ]] || (($2 - $3 > $4)); then
     printf 'FAIL: %-40s %8s less %8s, over its budget of %s\n' "$1" "${2:-(none)}" "${3:-(none)}" "$4"
     status=1
@@ -31,7 +31,7 @@ report() { # WHAT FIGURE REFERENCE_FIGURE BUDGET
     printf '%-46s %8s less %8s = %6s, budget %s\n' "$1" "$2" "$3" "$(($2 - $3))" "$4"
   fi
 }
-report "stripped size, bytes ($libc)" "$size" "$reference_size" "$size_budget"
-report "instructions, one run ($libc, ${config:-no build type})" "$instructions" "$reference_instructions" \
+report "stripped size, bytes ($libc)" "$size" "$baseline_size" "$size_budget"
+report "instructions, one run ($libc, ${config:-no build type})" "$instructions" "$baseline_instructions" \
   "$instruction_budget"
 exit $status
