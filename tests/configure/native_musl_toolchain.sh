@@ -36,10 +36,14 @@ done
 for tool in gcc g++; do
   cat >"$toolchain/bin/$triple-$tool" <<END
 #!/bin/sh
-# A native musl $tool: answers for musl, and compiles and links against musl alone.
+# A native musl $tool: answers for musl, and compiles and links against musl alone. It cannot
+# link a dynamic program, as there is no musl libgcc_s here, so CMake identifies it from an
+# object file: that object keeps its code and strings also under a builder's -flto (fat LTO
+# objects), where a real native compiler would have linked. What it builds is the same.
 for a; do [ "\$a" = -dumpmachine ] && exec echo $triple; done
 exec env -u LIBRARY_PATH -u CPATH -u C_INCLUDE_PATH -u CPLUS_INCLUDE_PATH "$relocated/bin/$tool" -mmusl \\
-  --sysroot="$sysroot" -nostdinc -isystem "$sysroot/usr/include" -isystem "$relocated/lib/gcc/$machine/$version/include" "\$@"
+  --sysroot="$sysroot" -nostdinc -isystem "$sysroot/usr/include" -isystem "$relocated/lib/gcc/$machine/$version/include" "\$@" \\
+  -ffat-lto-objects
 END
 done
 for tool in clang clang++; do
