@@ -2,10 +2,10 @@
 # A release as HACKING.md describes it, in a copy: VERSION bumped to the next minor version
 # and its CHANGELOG entry added on top, dated tomorrow, as a maintainer east of UTC would date
 # it while a builder in UTC still has today. Then everything that depends on the version runs
-# in that copy: configure's release record, the install tree, every package with its name and
-# fields, the RPM packages' bytes from two packings at different times, the man pages. (The
-# other builders' bytes are package.reproducible's and package.builders' to compare, and
-# they derive every version and date from the sources in the same way.)
+# in that copy: configure, which reads the release record, the install tree and the version
+# its consumers see, every package with its name and fields, the RPM packages' bytes from two
+# packings at different times, the man pages. (configure.options, package.lintian, .builders
+# and .reproducible derive every version and date from the sources in the same way.)
 # Usage: CMAKE=cmake CTEST=ctest version_bump_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2
@@ -26,4 +26,4 @@ echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
   "$CMAKE" --build "$build" --config Release --target greeter numkit package_files >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
 "$CTEST" --test-dir "$build" -C Release --output-on-failure --no-tests=error -j 2 \
-  -R '^(configure\.options|package\.(install|release_packages|lintian|rpm)|lint\.man_page.*)$'
+  -R '^(package\.(install|release_packages|rpm)|lint\.man_page.*)$'
