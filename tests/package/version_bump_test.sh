@@ -3,9 +3,9 @@
 # and its CHANGELOG entry added on top, dated tomorrow, as a maintainer east of UTC would date
 # it while a builder in UTC still has today. Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
-# its consumers see, every package with its name and fields, the RPM packages' bytes from two
-# packings at different times, the man pages. (configure.options, package.lintian, .builders
-# and .reproducible derive every version and date from the sources in the same way.)
+# its consumers see, every package with its name and fields, the same bytes from two builders
+# (whose files are older than the release day), the man pages. (configure.options,
+# package.lintian and .reproducible derive every version and date in the same way.)
 # Usage: CMAKE=cmake CTEST=ctest version_bump_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2
@@ -22,8 +22,11 @@ printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$(date -u -d tomorrow +%F
   >"$source/CHANGELOG"
 echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
 
-"$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
+# Only what the packages hold is built: cpack, which the package tests run side by side,
+# then installs it as it is, rather than each building the test programs in one folder.
+"$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 &&
   "$CMAKE" --build "$build" --config Release --target greeter numkit package_files >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
 "$CTEST" --test-dir "$build" -C Release --output-on-failure --no-tests=error -j 2 \
-  -R '^(package\.(install|release_packages|rpm)|lint\.man_page.*)$'
+  -R '^(package\.(install|release_packages|rpm|builders)|lint\.man_page.*)$'
