@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# tests/support/isolated.sh, which every test that runs tools or builds goes through: the
+# caller's build-tool settings do not reach the command, its compiler flags do; the command
+# gets a HOME and TMPDIR of its own; and those are gone when it ends, also when it is killed
+# as a time limit kills it, by SIGKILL.
+# Usage: isolation_test.sh WORK_DIR
+set -euo pipefail
+work=$1
+isolated=$(dirname "$0")/../support/isolated.sh
+rm -rf "$work" && mkdir -p "$work"
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+seen=$(MAKEFLAGS=" -j4 --jobserver-auth=3,4" MAKELEVEL=1 CMAKE_GENERATOR=Ninja CMAKE_BUILD_PARALLEL_LEVEL=9 \
+  DESTDIR=/elsewhere CFLAGS=-O1 LDFLAGS=-s TMPDIR=$work HOME=$work/home bash "$isolated" \
+  bash -c 'env | LC_ALL=C sort; touch "$HOME/written" "$TMPDIR/written"; echo "home=$HOME tmp=$TMPDIR"')
+for unset in MAKEFLAGS MAKELEVEL CMAKE_GENERATOR CMAKE_BUILD_PARALLEL_LEVEL DESTDIR; do
+  ! grep -q "^$unset=" <<<"$seen" || fail "$unset reached the command"
+done
+grep -qx 'CFLAGS=-O1' <<<"$seen" && grep -qx 'LDFLAGS=-s' <<<"$seen" || fail "the compiler flags did not reach the command"
+[[ $seen =~ home=$work/greeter-numkit-test\.[^/]+/home\ tmp=$work/greeter-numkit-test\.[^/]+/tmp ]] ||
+  fail "no HOME and TMPDIR of its own: $(grep '^home=' <<<"$seen")"
+[[ -z $(find "$work" -mindepth 1) ]] || fail "left behind after it ended: $(find "$work" -mindepth 1)"
+
+# A command that ends with the wrapper, as ctest's kill would end it too.
+TMPDIR=$work bash "$isolated" bash -c 'while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &
+test_pid=$!
+for _ in {1..50}; do [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
+kill -KILL $test_pid
+wait $test_pid 2>/dev/null || true
+for _ in {1..50}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
+[[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || fail "left behind after SIGKILL: $(find "$work" -mindepth 1 -maxdepth 1)"
+((status)) || echo "isolated: build-tool settings removed, flags kept, HOME and TMPDIR its own and gone, also after SIGKILL"
+exit $status
