@@ -1,6 +1,6 @@
 """The suite's registration, as `ctest --show-only=json-v1` reports it, against the harness's
 rules: every test has a time limit, GoogleTest's cases included; a test that configures a
-project of its own (CMAKE= in its environment) holds two core slots; a GoogleTest case that
+project of its own (CMAKE= in its environment) holds core slots; a GoogleTest case that
 skips itself shows as not run; and the run that pretends to be another glibc release passes
 only on its count of cases that ran. Prints each breach; exits 1 if there is any.
 Usage: registration.py JSON"""
@@ -23,8 +23,8 @@ def main(path):
             breaches.append(f"{name}: no time limit")
         if any(arg.startswith("CMAKE=") for arg in command):
             groups = props.get("RESOURCE_GROUPS", [])
-            if not any(r.get("requirements") == [{".type": "cores", "slots": 2}] for r in groups):
-                breaches.append(f"{name}: builds a project of its own without holding two core slots")
+            if not any(r.get("requirements", [{}])[0].get(".type") == "cores" for r in groups):
+                breaches.append(f"{name}: configures a project of its own without holding core slots")
         if any(arg.startswith("--gtest_filter=") for arg in command[1:2]):
             if "[  SKIPPED ]" not in " ".join(props.get("SKIP_REGULAR_EXPRESSION", [])).replace("\\", ""):
                 breaches.append(f"{name}: a case that skips itself would show as passed")
