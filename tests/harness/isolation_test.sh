@@ -26,10 +26,11 @@ grep -qx 'CFLAGS=-O1' <<<"$seen" && grep -qx 'LDFLAGS=-s' <<<"$seen" || fail "th
 # A command that ends with the wrapper, as ctest's kill would end it too.
 TMPDIR=$work bash "$isolated" bash -c 'while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &
 test_pid=$!
-for _ in {1..50}; do [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
+for _ in {1..300}; do [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 kill -KILL $test_pid
 wait $test_pid 2>/dev/null || true
-for _ in {1..50}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
+# The watcher looks once a second; a loaded machine may give it its turn late.
+for _ in {1..300}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || fail "left behind after SIGKILL: $(find "$work" -mindepth 1 -maxdepth 1)"
 ((status)) || echo "isolated: build-tool settings removed, flags kept, HOME and TMPDIR its own and gone, also after SIGKILL"
 exit $status
