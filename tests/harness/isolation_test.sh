@@ -29,7 +29,7 @@ test_pid=$!
 for _ in {1..300}; do [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 kill -KILL $test_pid
 wait $test_pid 2>/dev/null || true
-# The watcher looks once a second; a loaded machine may give it its turn late.
+# A loaded machine may give the watcher its turn late.
 for _ in {1..300}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || fail "left behind after SIGKILL: $(find "$work" -mindepth 1 -maxdepth 1)"
 ((status)) || echo "isolated: build-tool settings removed, flags kept, HOME and TMPDIR its own and gone, also after SIGKILL"

@@ -4,7 +4,9 @@
 # which would reach the builds the test makes, and with a HOME and TMPDIR of its own, so that
 # what its tools write there (rpm's database, spell checkers' caches, scratch folders) lands
 # nowhere else. Those are removed when the test ends, however it ends: a time limit ends it
-# by SIGKILL, which no trap sees, so a watcher outside its process tree removes them then.
+# by SIGKILL, which no trap sees, so a watcher outside its process tree removes them then. The
+# watcher waits for a lock that only this script holds, which the kernel lets go of when the
+# script ends; a process id, which a busy machine soon gives to another process, would not do.
 # The compiler and linker flags (CFLAGS, CXXFLAGS, LDFLAGS) are the builder's, and stay.
 # Usage: isolated.sh COMMAND [ARGUMENT...]
 set -euo pipefail
@@ -20,10 +22,11 @@ private=$(mktemp -d "$parent/greeter-numkit-test.XXXXXX")
 # Reachable, not listable, by the unprivileged user a test may build as.
 chmod 711 "$private"
 mkdir -m 711 "$private/home" "$private/tmp"
-setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; rm -rf "$2"' sh $$ "$private" \
-  </dev/null >/dev/null 2>&1
+exec {lock}>"$private/.lock"
+flock "$lock"
+setsid -f flock "$private/.lock" rm -rf "$private" </dev/null >/dev/null 2>&1 {lock}>&-
 
 status=0
-HOME=$private/home TMPDIR=$private/tmp "$@" || status=$?
+HOME=$private/home TMPDIR=$private/tmp "$@" {lock}>&- || status=$?
 rm -rf "$private"
 exit $status
