@@ -23,10 +23,10 @@ grep -qx 'CFLAGS=-O1' <<<"$seen" && grep -qx 'LDFLAGS=-s' <<<"$seen" || fail "th
   fail "no HOME and TMPDIR of its own: $(grep '^home=' <<<"$seen")"
 [[ -z $(find "$work" -mindepth 1) ]] || fail "left behind after it ended: $(find "$work" -mindepth 1)"
 
-# A command that ends with the wrapper, as ctest's kill would end it too.
-TMPDIR=$work bash "$isolated" bash -c 'while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &
+# A command that says it has started, then ends with the wrapper, as ctest's kill would end it.
+TMPDIR=$work bash "$isolated" bash -c 'touch "$TMPDIR/started"; while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &
 test_pid=$!
-for _ in {1..300}; do [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
+for _ in {1..300}; do ! compgen -G "$work/*/tmp/started" >/dev/null || break; sleep 0.1; done
 kill -KILL $test_pid
 wait $test_pid 2>/dev/null || true
 # A loaded machine may give the watcher its turn late.

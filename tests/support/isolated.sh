@@ -19,12 +19,12 @@ unset MAKEFLAGS MFLAGS GNUMAKEFLAGS MAKELEVEL MAKEOVERRIDES CMAKE_BUILD_PARALLEL
 parent=${TMPDIR:-/tmp}
 [[ $parent != *" "* && -d $parent && -w $parent ]] || parent=/tmp
 private=$(mktemp -d "$parent/greeter-numkit-test.XXXXXX")
-# Reachable, not listable, by the unprivileged user a test may build as.
-chmod 711 "$private"
-mkdir -m 711 "$private/home" "$private/tmp"
 exec {lock}>"$private/.lock"
 flock "$lock"
 setsid -f flock "$private/.lock" rm -rf "$private" </dev/null >/dev/null 2>&1 {lock}>&-
+# Reachable, not listable, by the unprivileged user a test may build as.
+chmod 711 "$private"
+mkdir -m 711 "$private/home" "$private/tmp"
 
 status=0
 HOME=$private/home TMPDIR=$private/tmp "$@" {lock}>&- || status=$?
