@@ -13,8 +13,12 @@ source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
 shift 4
 generator_args=("$@")
 
-rm -rf "$work"
-source "$(dirname "$0")/native_musl_toolchain.sh" "$work" "$musl_lib" "$musl_include"
+rm -rf "$work" && mkdir -p "$work"
+# The simulated compilers under TMPDIR, at a path without spaces: GCC's link-time optimisation
+# runs its parts through a makefile that names the compiler unquoted.
+toolchain=$(mktemp -d)
+trap 'rm -rf "$toolchain"' EXIT
+source "$(dirname "$0")/native_musl_toolchain.sh" "$toolchain" "$musl_lib" "$musl_include"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -42,10 +46,10 @@ build_and_check() { # NAME CMAKE_ARGUMENT...
   bash "$BUDGET_TEST" "$greeter" "$baseline" "$STRIP" "$VALGRIND" musl Release || fail "$name: budgets"
 }
 
-build_and_check native-gcc -DCMAKE_C_COMPILER="$work/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$work/bin/$triple-g++"
+build_and_check native-gcc -DCMAKE_C_COMPILER="$toolchain/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$toolchain/bin/$triple-g++"
 native_gcc_object=$object
-build_and_check native-clang -DCMAKE_C_COMPILER="$work/bin/$triple-clang" \
-  -DCMAKE_CXX_COMPILER="$work/bin/$triple-clang++"
+build_and_check native-clang -DCMAKE_C_COMPILER="$toolchain/bin/$triple-clang" \
+  -DCMAKE_CXX_COMPILER="$toolchain/bin/$triple-clang++"
 
 # The same numkit.o as this machine's GCC makes for the Debian build.
 "$CMAKE" -S "$source_dir" -B "$work/debian-gcc" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release \

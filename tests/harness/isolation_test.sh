@@ -5,9 +5,11 @@
 # as a time limit kills it, by SIGKILL.
 # Usage: isolation_test.sh WORK_DIR
 set -euo pipefail
-work=$1
 isolated=$(dirname "$0")/../support/isolated.sh
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$1" && mkdir -p "$1"
+# The caller's TMPDIR, at a path without spaces, as isolated.sh needs one.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -32,5 +34,9 @@ wait $test_pid 2>/dev/null || true
 # A loaded machine may give the watcher its turn late.
 for _ in {1..300}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || fail "left behind after SIGKILL: $(find "$work" -mindepth 1 -maxdepth 1)"
+# A TMPDIR whose path holds a space gives way to /tmp.
+mkdir "$1/with space"
+spaced=$(TMPDIR="$1/with space" bash "$isolated" bash -c 'echo "$TMPDIR"')
+[[ $spaced == /tmp/greeter-numkit-test.*/tmp ]] || fail "under a TMPDIR with a space, the test's TMPDIR is $spaced"
 ((status)) || echo "isolated: build-tool settings removed, flags kept, HOME and TMPDIR its own and gone, also after SIGKILL"
 exit $status
