@@ -9,10 +9,10 @@ install_numkit(lib64 include rpm_numkit EXCLUDE_FROM_ALL)
 install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION share/licenses/numkit-devel COMPONENT rpm_numkit EXCLUDE_FROM_ALL)
 
-# CPack writes one spec for each component, and rpm names each binary package's source RPM
-# from its spec: greeter-<version>-1.src.rpm and numkit-devel-<version>-1.src.rpm, which are
-# never made. CPack's generated specs are kept all the same; a spec of our own for both
-# packages would be a second packaging to keep in step with the install rules.
+# CPack writes rpmbuild's input for each component apart, and rpm names each binary package's
+# source package after that input: greeter-<version>-1.src.rpm and numkit-devel-<version>-1.src.rpm,
+# which are never made. CPack's generated input is kept all the same; a hand-written one for
+# both packages would be a second packaging to keep in step with the install rules.
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
