@@ -6,7 +6,7 @@
 # true; rpmlint clean. Then both install, without --nodeps, into a scratch root, where
 # greeter runs and a C program links numkit.o through the packaged pkg-config file alone.
 # Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
-# VERSION RELEASE_EPOCH MAINTAINER SOURCE_DIR DESCRIPTIONS.
+# VERSION RELEASE_EPOCH MAINTAINER DESCRIPTIONS.
 set -euo pipefail
 source "$(dirname "$0")/../support/clients.sh"
 
@@ -92,19 +92,14 @@ for p in "$greeter:greeter" "$numkit:numkit"; do
 done
 field_check "$greeter" '%{GROUP}' "Applications/System"
 field_check "$numkit" '%{GROUP}' "Development/Libraries"
-# The changelog as rpm prints it, from CHANGELOG: each release's heading, then each item's
-# first line after "- " and its further lines indented by two spaces.
-expected_changelog=$(awk -v maintainer="$MAINTAINER" '
-  /^[0-9]/ { if (n++) print ""; cmd = "LC_ALL=C date -u -d " $2 " \"+%a %b %d %Y\""; cmd | getline day; close(cmd)
-             print "* " day " " maintainer " - " $1 "-1"; next }
-  /^  \* / { sub(/^  \* /, "- "); print; next }
-  /^    / { sub(/^    /, "  "); print }' "$SOURCE_DIR/CHANGELOG")
+# The changelog as configure wrote it from CHANGELOG (configure.options checks that against
+# the release record), as rpm prints it.
 for p in "$greeter" "$numkit"; do
-  [[ $(rpm_q --changelog "$WORK/umask-022/$p") == "$expected_changelog" ]] ||
+  [[ $(rpm_q --changelog "$WORK/umask-022/$p") == "$(cat "$BUILD_DIR/rpm/changelog")" ]] ||
     fail "$p: changelog:
 $(rpm_q --changelog "$WORK/umask-022/$p")
 expected:
-$expected_changelog"
+$(cat "$BUILD_DIR/rpm/changelog")"
 done
 echo "fields filled, from the release record and the maintainer"
 
