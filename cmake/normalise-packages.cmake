@@ -7,9 +7,9 @@ if(NOT CPACK_PACKAGE_FILES)
   execute_process(COMMAND chmod -R u+rwX,go=rX "${CPACK_TOPLEVEL_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND find "${CPACK_TOPLEVEL_DIRECTORY}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
                   COMMAND_ERROR_IS_FATAL ANY)
-  # A numkit.o that refers to anything outside itself, as instrumenting flags (-fsanitize,
-  # --coverage, -pg) make it, is fine inside a build that links their runtime, but it is not
-  # the object the packages promise, which needs no library at all.
+  # A numkit.o that refers to anything outside itself, as the flags that instrument code for
+  # measuring it make it (--coverage, -pg, -finstrument-functions), is fine inside a build that
+  # links their runtime, but it is not the object the packages promise, which needs no library.
   file(GLOB_RECURSE objects "${CPACK_TOPLEVEL_DIRECTORY}/*/numkit.o")
   foreach(object IN LISTS objects)
     execute_process(COMMAND "${CPACK_GREETER_NUMKIT_NM}" --undefined-only --format=just-symbols "${object}"
@@ -18,7 +18,7 @@ if(NOT CPACK_PACKAGE_FILES)
     if(undefined)
       string(REPLACE "\n" ", " undefined "${undefined}")
       message(FATAL_ERROR "numkit.o refers to symbols outside itself, so it would need a library: ${undefined}. "
-                          "Build it without instrumenting flags (-fsanitize=..., --coverage, -pg) to package it.")
+                          "Build it without instrumenting flags (--coverage, -pg, -finstrument-functions) to package it.")
     endif()
   endforeach()
   return()

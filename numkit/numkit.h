@@ -10,25 +10,35 @@
 
 #include <stdint.h>
 
+/*
+ * Each name keeps default visibility also in a build that hides symbols by default
+ * (-fvisibility=hidden), so that a shared library made from numkit.o exports it.
+ */
+#if defined(__GNUC__)
+#define NUMKIT_EXPORT __attribute__((visibility("default")))
+#else
+#define NUMKIT_EXPORT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Returns 5. */
-int32_t return_five(void);
+NUMKIT_EXPORT int32_t return_five(void);
 
 /* Initially 2. Yours to read and write; any locking is yours too. */
-extern int32_t global_int;
+extern NUMKIT_EXPORT int32_t global_int;
 
 /*
  * Returns base raised to exponent by exponent repeated multiplications,
  * wrapped to 32 bits. An exponent of zero or below yields 1 for any base.
  * Cost grows linearly with exponent.
  */
-int32_t my_pow(int32_t base, int32_t exponent);
+NUMKIT_EXPORT int32_t my_pow(int32_t base, int32_t exponent);
 
 /* Initially "abcde" and its terminating zero byte. Yours to read and write. */
-extern char an_array[6];
+extern NUMKIT_EXPORT char an_array[6];
 
 /*
  * Replaces *value with three times itself, wrapped to 32 bits. value must
@@ -36,10 +46,10 @@ extern char an_array[6];
  * plain read then a plain write, not atomic: serialise calls that share one
  * integer between threads.
  */
-void triple(int32_t* value);
+NUMKIT_EXPORT void triple(int32_t* value);
 
 /* Returns 42. */
-int32_t meaning_of_life(void);
+NUMKIT_EXPORT int32_t meaning_of_life(void);
 
 #ifdef __cplusplus
 }

@@ -20,11 +20,16 @@ const struct {
 } exported[] = {{"return_five", STT_FUNC}, {"global_int", STT_OBJECT}, {"my_pow", STT_FUNC},
                 {"an_array", STT_OBJECT},  {"triple", STT_FUNC},       {"meaning_of_life", STT_FUNC}};
 
-// This build's numkit.o, or one built elsewhere that NUMKIT_OBJECT_UNDER_TEST names.
+// This build's file, or one built elsewhere that the variable names.
+const char* under_test(const char* variable, const char* built_here)
+{
+    const char* path = std::getenv(variable);
+    return path && *path ? path : built_here;
+}
+
 const char* object_path()
 {
-    const char* path = std::getenv("NUMKIT_OBJECT_UNDER_TEST");
-    return path && *path ? path : NUMKIT_OBJECT_PATH;
+    return under_test("NUMKIT_OBJECT_UNDER_TEST", NUMKIT_OBJECT_PATH);
 }
 
 class NumkitObject : public testing::Test {
@@ -65,6 +70,7 @@ TEST_F(NumkitObject, ExportsExactlyTheSixNamesInDefinitionOrder)
 {
     const std::vector<ElfSymbol> seen = globals();
     ASSERT_EQ(seen.size(), std::size(exported));
+    const ElfSymbol* previous_function = nullptr;
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].name, exported[i].name);
         EXPECT_EQ(seen[i].type, exported[i].type) << seen[i].name;
@@ -73,6 +79,10 @@ TEST_F(NumkitObject, ExportsExactlyTheSixNamesInDefinitionOrder)
         EXPECT_NE(seen[i].section, SHN_UNDEF) << seen[i].name;
         if (seen[i].type == STT_FUNC) {
             EXPECT_EQ(section_of(seen[i]), ".text") << seen[i].name;
+            if (previous_function)
+                EXPECT_LT(previous_function->value, seen[i].value)
+                    << seen[i].name << " lies before " << previous_function->name;
+            previous_function = &seen[i];
         }
     }
 }
@@ -157,7 +167,7 @@ TEST_F(NumkitObject, IsMarkedForIndirectBranchTrackingAndShadowStacks)
 
 TEST(NumkitSharedLibrary, LinksWithoutTextRelocationsAndExportsTheNames)
 {
-    ElfImage elf{NUMKIT_SHARED_LIBRARY_PATH};
+    ElfImage elf{under_test("NUMKIT_SHARED_LIBRARY_UNDER_TEST", NUMKIT_SHARED_LIBRARY_PATH)};
     EXPECT_FALSE(elf.has_text_relocations());
     std::vector<std::string> dynamic;
     for (const ElfSymbol& s : elf.symbols(".dynsym"))

@@ -8,7 +8,7 @@ source_dir=$1 work=$2
 shift 2
 rm -rf "$work" && mkdir -p "$work"
 
-# --coverage, since a static greeter links its runtime where it cannot link a sanitizer's.
+# --coverage, whose runtime greeter links on the system C library.
 "$CMAKE" -S "$source_dir" -B "$work/build" "$@" -DGREETER_LIBC=system -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=--coverage -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 &&
   "$CMAKE" --build "$work/build" --config Release >>"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }

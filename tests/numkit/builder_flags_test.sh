@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# numkit.o keeps its whole contract whatever flags a builder adds: numkit.cpp compiled as the
+# build compiles it, the builder's flags first and numkit's own options after them, under each
+# flag set of a table, alone and all at once, then checked by the object tests, with a shared
+# library made from it.
+# Usage: builder_flags_test.sh OBJECT_TEST gcc|clang
+# Environment: NUMKIT_SOURCE INCLUDE_DIR CXX (the compiler) OPTIONS (numkit's options for it)
+# CC (which makes the shared library).
+set -euo pipefail
+object_test=$1 compiler=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Flags that would change what numkit.o exports, where it puts it, or what it needs.
+flag_sets=(
+  "-fvisibility=hidden"
+  "-fvisibility=protected"
+  "-ffunction-sections -fdata-sections"
+  "-fstack-protector-all"
+  "-fsplit-stack"
+  "-fsanitize=address,undefined"
+  "-flto=auto -ffat-lto-objects"
+  "-fcf-protection=none"
+  "-fno-pic"
+)
+case $compiler in
+  gcc) flag_sets+=("-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder") ;;
+  clang) flag_sets+=("-mretpoline") ;;
+esac
+flag_sets+=("${flag_sets[*]}")
+
+read -r -a options <<<"$OPTIONS"
+status=0
+row=0
+for flags in "${flag_sets[@]}"; do
+  read -r -a builder <<<"$flags"
+  object=$work/$((++row)).o
+  if ! "$CXX" -std=c++20 -O2 "${builder[@]}" "${options[@]}" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$object" \
+    >"$work/log" 2>&1 || ! "$CC" -shared "$object" -o "$work/$row.so" >>"$work/log" 2>&1; then
+    echo "FAIL: $compiler $flags: could not build"
+    cat "$work/log"
+    status=1
+  elif NUMKIT_OBJECT_UNDER_TEST=$object NUMKIT_SHARED_LIBRARY_UNDER_TEST=$work/$row.so "$object_test" \
+    --gtest_brief=1 >"$work/log" 2>&1; then
+    echo "$compiler $flags: numkit.o keeps its contract"
+  else
+    echo "FAIL: $compiler $flags:"
+    cat "$work/log"
+    status=1
+  fi
+done
+exit $status
