@@ -14,12 +14,28 @@ if(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND)
                       "set MUSL_LIBRARY_DIR and MUSL_INCLUDE_DIR, or use GREETER_LIBC=system")
 endif()
 
-if(MUSL_NATIVE OR (MUSL_FOUND AND NOT GREETER_LIBC STREQUAL "system"))
+# Instrumentation whose runtime is built for glibc (libgcov, Clang's profile runtime) or that
+# musl lacks (mcount, the __cyg_profile_func_* hooks) cannot be linked with Debian's musl; a
+# compiler whose own C library is musl brings a runtime of its own.
+builder_flags(CXX _libc_flags)
+list(FILTER _libc_flags INCLUDE REGEX
+     "^(--coverage|-fprofile-arcs|-f(cs-)?profile-(instr-)?generate.*|-pg|-finstrument-functions)$")
+list(JOIN _libc_flags " " _libc_instrumented)
+set(_libc_reason "")
+if(MUSL_NATIVE)
   set(GREETER_LIBC_USED musl)
+elseif(MUSL_FOUND AND NOT GREETER_LIBC STREQUAL "system" AND NOT _libc_instrumented)
+  set(GREETER_LIBC_USED musl)
+elseif(GREETER_LIBC STREQUAL "musl")
+  message(FATAL_ERROR "GREETER_LIBC=musl, but musl cannot link the runtime that ${_libc_instrumented} needs: "
+                      "use GREETER_LIBC=system for such a build")
 else()
   set(GREETER_LIBC_USED system)
+  if(MUSL_FOUND AND GREETER_LIBC STREQUAL "auto")
+    set(_libc_reason ", since musl cannot link the runtime that ${_libc_instrumented} needs")
+  endif()
 endif()
-message(STATUS "greeter: linking ${GREETER_LIBC_USED} C library statically (GREETER_LIBC=${GREETER_LIBC})")
+message(STATUS "greeter: linking ${GREETER_LIBC_USED} C library statically (GREETER_LIBC=${GREETER_LIBC})${_libc_reason}")
 
 if(GREETER_LIBC_USED STREQUAL "musl")
   # libgcc as the compiler would link it, for the few helpers musl's code may call.

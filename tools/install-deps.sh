@@ -5,7 +5,7 @@
 # INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
 
-packages=(cmake ninja-build make gcc g++ clang libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
+packages=(cmake ninja-build make gcc g++ clang lld libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
   man-db git valgrind dpkg lintian faketime locales python3 python3-debian rpm rpmlint)
 
 if [[ ${1-} == --list ]]; then
@@ -21,7 +21,7 @@ fi
 if [[ ! " $distribution " =~ \ (debian|ubuntu)\  ]] || ! command -v dpkg-query >/dev/null; then
   cat >&2 <<'END'
 This script knows Debian and Ubuntu. Elsewhere, install with your package manager:
-  CMake 3.25 or newer, Ninja, GCC with g++ (and Clang for the Clang presets),
+  CMake 3.25 or newer, Ninja, GCC with g++ (and Clang for the Clang presets), lld,
   musl with its static libc.a and headers (Fedora: musl-devel musl-gcc; Arch: musl),
   GoogleTest, Google Benchmark, pkg-config, clang-format 14, groff, man, valgrind, git,
   dpkg-deb, lintian, faketime, the glibc locale sources with localedef, python3-debian,

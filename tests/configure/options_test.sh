@@ -78,6 +78,28 @@ case_ tests_without_googletest stops 'The tests need GoogleTest \(Debian: libgte
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 case_ benchmarks_without_google_benchmark stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' \
   -DBUILD_BENCHMARKS=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+# Builders' flags that greeter or numkit.o cannot take as they are: configure says in one line
+# what it does instead, or stops, naming what works.
+case_ instrumented_musl stops 'GREETER_LIBC=musl, but musl cannot link the runtime that --coverage needs: use GREETER_LIBC=system' \
+  -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=--coverage
+case_ instrumented_auto configures 'linking system C library statically \(GREETER_LIBC=auto\), since musl cannot link the runtime that -pg needs' \
+  -DGREETER_LIBC=auto -DCMAKE_CXX_FLAGS=-pg
+case_ instrumented_native configures 'linking musl C library statically \(GREETER_LIBC=auto\)' -DGREETER_LIBC=auto \
+  "${native[@]}" -DCMAKE_CXX_FLAGS=--coverage
+case_ instrumented_by_clang stops 'greeter: Clang links -pg programs with a start file that cannot start a static PIE' \
+  -DGREETER_LIBC=system -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_CXX_FLAGS=-pg
+case_ sanitized configures "greeter: built without the builder's sanitizers" -DGREETER_LIBC=musl \
+  -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
+case_ numkit_overrides configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
+  -DGREETER_LIBC=musl "-DCMAKE_CXX_FLAGS=-O2 -fvisibility=hidden -ffunction-sections -fstack-protector-all"
+case_ numkit_as_it_is configures "no numkit: numkit.o is compiled without" -DGREETER_LIBC=musl
+packed="greeter: linking without the builder's packed relocations, which musl's start-up cannot apply"
+case_ packed_relocations configures "$packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
+case_ packed_relocations_by_lld configures "$packed" -DGREETER_LIBC=musl \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
+case_ packed_relocations_per_configuration configures "$packed" -DGREETER_LIBC=musl -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
+case_ unpacked_relocations configures "no $packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,nopack-relative-relocs
 # The release record: a new VERSION needs its CHANGELOG entry, and an entry needs its VERSION;
 # the entry then dates the man page, the packages and both changelogs, on any day of the
 # calendar. The versions are this release's and the next minor one.
