@@ -79,9 +79,10 @@ TEST_F(NumkitObject, ExportsExactlyTheSixNamesInDefinitionOrder)
         EXPECT_NE(seen[i].section, SHN_UNDEF) << seen[i].name;
         if (seen[i].type == STT_FUNC) {
             EXPECT_EQ(section_of(seen[i]), ".text") << seen[i].name;
-            if (previous_function)
+            if (previous_function) {
                 EXPECT_LT(previous_function->value, seen[i].value)
                     << seen[i].name << " lies before " << previous_function->name;
+            }
             previous_function = &seen[i];
         }
     }
