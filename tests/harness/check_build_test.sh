@@ -1,35 +1,59 @@
 #!/usr/bin/env bash
 # .ci/check-build says a build is what CI calls it only when it is: this build, as it is,
-# passes for its own compiler, C library and configuration, and fails for any other, and for
-# a numkit.o that carries both compilers' marks.
-# Usage: OBJCOPY=objcopy check_build_test.sh SOURCE_DIR WORK_DIR GREETER NUMKIT_OBJECT gcc|clang musl|glibc CONFIG
+# passes for its own compiler, C library and configuration, and fails for any other compiler
+# or C library and for a numkit.o that carries both compilers' marks. Of the four builds the
+# flags may ask for (with or without debug information, optimised or not), it accepts the
+# objects as exactly one, whatever the caller's environment says.
+# Usage: OBJCOPY=objcopy check_build_test.sh SOURCE_DIR WORK_DIR CACHE GREETER NUMKIT_OBJECT gcc|clang musl|glibc CONFIG
 set -euo pipefail
-source_dir=$1 work=$2 greeter=$3 object=$4 compiler=$5 libc=$6 config=$7
-rm -rf "$work" && mkdir -p "$work/build/bin" "$work/build/lib" "$work/mixed/bin" "$work/mixed/lib"
-cp "$greeter" "$work/build/bin/" && cp "$greeter" "$work/mixed/bin/"
-cp "$object" "$work/build/lib/"
+source_dir=$1 work=$2 cache=$3 greeter=$4 object=$5 compiler=$6 libc=$7 config=$8
+rm -rf "$work" && mkdir -p "$work"
+# A build folder holding this build's greeter and numkit.o, and a cache that gives FLAGS, or
+# this build's own flags where none are given.
+build_folder() { # NAME [FLAGS]
+  mkdir -p "$work/$1/bin" "$work/$1/lib"
+  cp "$greeter" "$work/$1/bin/" && cp "$object" "$work/$1/lib/"
+  if (($# == 2)); then
+    echo "CMAKE_CXX_FLAGS:STRING=$2" >"$work/$1/CMakeCache.txt"
+  else
+    grep '^CMAKE_CXX_FLAGS' "$cache" >"$work/$1/CMakeCache.txt"
+  fi
+}
+build_folder build
+build_folder mixed
 printf 'GCC: (Debian 12.2.0) 12.2.0\0clang version 14.0.6\0' >"$work/both.comment"
 "$OBJCOPY" --remove-section .comment --add-section .comment="$work/both.comment" "$object" "$work/mixed/lib/numkit.o"
 
 status=0
 check() { # EXPECTED(passes|fails) BUILD COMPILER LIBC CONFIG
   local got=passes
-  "$source_dir/.ci/check-build" "$2" "$3" "$4" "$5" >"$work/check.log" 2>&1 || got=fails
+  CXXFLAGS="-O0 -g" "$source_dir/.ci/check-build" "$2" "$3" "$4" "$5" >"$work/check.log" 2>&1 || got=fails
   if [[ $got == "$1" ]]; then
-    echo "$3 $4 $5: $got"
+    echo "${2##*/}: $3 $4 $5: $got"
   else
-    echo "FAIL: check-build $3 $4 $5 $got, expected it $1:"
+    echo "FAIL: check-build $3 $4 $5 in ${2##*/} $got, expected it $1:"
     cat "$work/check.log"
     status=1
   fi
 }
 other_compiler=$([[ $compiler == gcc ]] && echo clang || echo gcc)
 other_libc=$([[ $libc == musl ]] && echo glibc || echo musl)
-other_config=$([[ $config == Debug ]] && echo Release || echo Debug)
 check passes "$work/build" "$compiler" "$libc" "$config"
 check fails "$work/build" "$other_compiler" "$libc" "$config"
 check fails "$work/build" "$compiler" "$other_libc" "$config"
-check fails "$work/build" "$compiler" "$libc" "$other_config"
 check fails "$work/mixed" gcc "$libc" "$config"
 check fails "$work/mixed" clang "$libc" "$config"
+
+accepted=()
+for flags in "" "-g" "-O2" "-O2 -g"; do
+  name=flags${flags// /}
+  build_folder "$name" "$flags"
+  CXXFLAGS= "$source_dir/.ci/check-build" "$work/$name" "$compiler" "$libc" None >/dev/null 2>&1 && accepted+=("'$flags'")
+done
+if ((${#accepted[@]} == 1)); then
+  echo "of the flags '', -g, -O2 and '-O2 -g', only ${accepted[*]} describe these objects"
+else
+  echo "FAIL: check-build takes these objects for what each of these flags asks: ${accepted[*]:-none}"
+  status=1
+fi
 exit $status
