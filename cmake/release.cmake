@@ -1,6 +1,6 @@
 # The release record, CHANGELOG: its entries, newest first, each a line "VERSION YYYY-MM-DD"
-# and its indented text, separated by blank lines. The newest entry must be this VERSION;
-# its date is the man pages' and every package's. Sets GREETER_NUMKIT_RELEASE_DATE and
+# and its indented text, with a blank line before each entry but the first. The newest entry
+# must be this VERSION; its date is the man pages' and every package's. Sets GREETER_NUMKIT_RELEASE_DATE and
 # GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC), GREETER_NUMKIT_RELEASES (the entries'
 # versions, newest first) and, for each, GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT;
 # and makes the man pages, GREETER_MAN_PAGE and NUMKIT_MAN_PAGE. release_date() gives a release's date in any
@@ -42,8 +42,15 @@ set(changelog "${PROJECT_SOURCE_DIR}/CHANGELOG")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 file(STRINGS "${changelog}" changelog_lines)
 set(GREETER_NUMKIT_RELEASES)
+set(line_number 0)
+set(previous "")
 foreach(line IN LISTS changelog_lines)
+  math(EXPR line_number "${line_number} + 1")
   if(line MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+) ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    if(DEFINED release AND NOT previous STREQUAL "")
+      message(FATAL_ERROR "${changelog}:${line_number}: a blank line goes before each release's line, "
+                          "as before \"${line}\"")
+    endif()
     set(release "${CMAKE_MATCH_1}")
     list(APPEND GREETER_NUMKIT_RELEASES "${release}")
     set(GREETER_NUMKIT_RELEASE_${release}_DATE "${CMAKE_MATCH_2}")
@@ -51,9 +58,10 @@ foreach(line IN LISTS changelog_lines)
   elseif(line MATCHES "^ " AND DEFINED release)
     string(APPEND GREETER_NUMKIT_RELEASE_${release}_TEXT "${line}\n")
   elseif(NOT line STREQUAL "")
-    message(FATAL_ERROR "${changelog}: a release starts with a line \"VERSION YYYY-MM-DD\", its text is "
-                        "indented: not \"${line}\"")
+    message(FATAL_ERROR "${changelog}:${line_number}: a release starts with a line \"VERSION YYYY-MM-DD\", its "
+                        "text is indented: not \"${line}\"")
   endif()
+  set(previous "${line}")
 endforeach()
 
 list(GET GREETER_NUMKIT_RELEASES 0 newest)

@@ -92,13 +92,13 @@ case_ sanitized configures "greeter: built without the builder's sanitizers" -DG
   -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
 case_ numkit_overrides configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
   -DGREETER_LIBC=musl "-DCMAKE_CXX_FLAGS=-O2 -fvisibility=hidden -ffunction-sections -fstack-protector-all"
-case_ numkit_as_it_is configures "no numkit: numkit.o is compiled without" -DGREETER_LIBC=musl
+case_ numkit_as_it_is configures "no numkit: numkit.o is compiled without" -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=-O2
 packed="greeter: linking without the builder's packed relocations, which musl's start-up cannot apply"
 case_ packed_relocations configures "$packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
-case_ packed_relocations_by_lld configures "$packed" -DGREETER_LIBC=musl \
+case_ packed_relocations_by_lld configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
   "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
 case_ packed_relocations_per_configuration configures "$packed" -DGREETER_LIBC=musl -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
+  -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
 case_ unpacked_relocations configures "no $packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,nopack-relative-relocs
 # The release record: a new VERSION needs its CHANGELOG entry, and an entry needs its VERSION;
 # the entry then dates the man page, the packages and both changelogs, on any day of the
@@ -151,7 +151,11 @@ for date in 2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-03-01; d
   diff <(expected_changelogs) <(cat "$built/debian/changelog" "$built/rpm/changelog") ||
     { echo "FAIL: $name: the Debian and RPM changelogs, above as expected and below as made"; status=1; }
 done
+printf '%s 2027-01-15\n  * A later release, with no blank line after it.\n%s\n' "$next" "$record" >"$release/CHANGELOG"
+case_source=$release case_ changelog_entries_run_together stops \
+  ".*CHANGELOG:3: a blank line goes before each release's line, as before \"${version//./\\.} " -DGREETER_LIBC=auto
+with_entry 2027-01-15
 echo 'not a release line' >>"$release/CHANGELOG"
-case_source=$release case_ changelog_malformed stops '.*CHANGELOG: a release starts with a line "VERSION YYYY-MM-DD"' \
-  -DGREETER_LIBC=auto
+case_source=$release case_ changelog_malformed stops \
+  ".*CHANGELOG:$(wc -l <"$release/CHANGELOG"): a release starts with a line \"VERSION YYYY-MM-DD\"" -DGREETER_LIBC=auto
 exit $status
