@@ -5,7 +5,8 @@
 # compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
 # greeter it holds runs, and clients build against the numkit it holds, with pkg-config
 # and find_package.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION RELEASE_EPOCH GREETER_MAN_PAGE NUMKIT_MAN_PAGE
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB DPKG_GENCONTROL VERSION RELEASE_EPOCH
+# GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
@@ -30,11 +31,17 @@ top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
 cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
-# Dated the release day unless SOURCE_DATE_EPOCH says otherwise.
+# Dated the release day unless the builder's SOURCE_DATE_EPOCH says otherwise, before that day,
+# on it or after it, as distributions' tools set it.
 dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
-[[ $(dates "$tarball") == "$(date -u -d "@$RELEASE_EPOCH" '+%F %T')" ]] || fail "tarball dated $(dates "$tarball")"
-SOURCE_DATE_EPOCH=86400 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch" >/dev/null
-[[ $(dates "$WORK/epoch/${tarball##*/}") == "1970-01-02 00:00:00" ]] || fail "SOURCE_DATE_EPOCH not honoured"
+[[ $(dates "$tarball") == "$(date -u -d "@${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}" '+%F %T')" ]] ||
+  fail "tarball dated $(dates "$tarball")"
+for epoch in 86400 $((RELEASE_EPOCH - 1)) "$RELEASE_EPOCH" $((RELEASE_EPOCH + 86400 * 40)); do
+  SOURCE_DATE_EPOCH=$epoch "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch-$epoch" \
+    >/dev/null
+  [[ $(dates "$WORK/epoch-$epoch/${tarball##*/}") == "$(date -u -d "@$epoch" '+%F %T')" ]] ||
+    fail "SOURCE_DATE_EPOCH=$epoch not honoured: $(dates "$WORK/epoch-$epoch/${tarball##*/}")"
+done
 
 # Debian package names: lower-case letters, digits, +, - and . only. The description is the
 # summary, then the description's lines, each indented by one space.
@@ -53,6 +60,14 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
   mkdir "$WORK/root-$2"
   "$DPKG_DEB" --fsys-tarfile "$deb" | tar -C "$WORK/root-$2" -xm
+  # Installed-Size as dpkg itself counts the package's files, in the recipe's debian/ folder.
+  local counting=$WORK/counting-$2 counted
+  mkdir -p "$counting/debian/$2/DEBIAN"
+  cp "$BUILD_DIR/debian/control" "$BUILD_DIR/debian/changelog" "$counting/debian/"
+  "$DPKG_DEB" -x "$deb" "$counting/debian/$2"
+  counted=$(cd "$counting" && "$DPKG_GENCONTROL" -p"$2" -P"debian/$2" -O 2>/dev/null | sed -n 's/^Installed-Size: //p')
+  [[ -n $counted && $("$DPKG_DEB" -f "$deb" Installed-Size) == "$counted" ]] ||
+    fail "$1: Installed-Size is $("$DPKG_DEB" -f "$deb" Installed-Size), where dpkg counts ${counted:-nothing}"
   "$DPKG_DEB" -I "$deb"
   local doc=$WORK/root-$2/usr/share/doc/$2
   grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||

@@ -80,7 +80,7 @@ for p in "$greeter" "$numkit"; do
   field_check "$p" '%{PACKAGER}' "$MAINTAINER"
   field_check "$p" '%{URL}' "(none)"
   field_check "$p" '%{PREFIXES}' "(none)"
-  field_check "$p" '%{BUILDTIME}' "$RELEASE_EPOCH"
+  field_check "$p" '%{BUILDTIME}' "${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}"
   field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $VERSION-1"
 done
 # Summary and description as packaging.cmake words them; a build host that names no machine.
