@@ -43,8 +43,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # ar's deterministic mode: owner 0, mode 0644, time 0, in the order dpkg requires.
     execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" x "${package}" WORKING_DIRECTORY "${unpacked}"
                     COMMAND_ERROR_IS_FATAL ANY)
-    # The Multi-Arch field, for which CPack has no setting: after Maintainer, in CPack's order,
-    # and control.tar.gz packed again in its own member order, owned by root, dated as the rest.
+    # The Multi-Arch field, for which CPack has no setting: after Maintainer, in CPack's order;
+    # Installed-Size as dpkg-gencontrol counts it, a KiB rounded up for each file and one for
+    # each other entry, the package's own folder and its control folder, where CPack counts
+    # file system blocks; and
+    # control.tar.gz packed again in its own member order, owned by root, dated as the rest.
     set(control "${unpacked}/control")
     file(MAKE_DIRECTORY "${control}")
     execute_process(COMMAND tar -C "${control}" -xmzf "${unpacked}/control.tar.gz" COMMAND_ERROR_IS_FATAL ANY)
@@ -55,6 +58,17 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     string(REGEX MATCH "Package: ([^\n]+)" _ "${fields}")
     set(multi_arch "${CPACK_GREETER_NUMKIT_MULTI_ARCH_${CMAKE_MATCH_1}}")
     string(REGEX REPLACE "(\nMaintainer: [^\n]+\n)" "\\1Multi-Arch: ${multi_arch}\n" fields "${fields}")
+    execute_process(COMMAND tar -tvzf "${unpacked}/data.tar.gz" OUTPUT_VARIABLE entries COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "[^\n]+" entries "${entries}")
+    set(installed_size 2)
+    foreach(entry IN LISTS entries)
+      if(entry MATCHES "^-[^ ]+ +[^ ]+ +([0-9]+) ")
+        math(EXPR installed_size "${installed_size} + (${CMAKE_MATCH_1} + 1023) / 1024")
+      else()
+        math(EXPR installed_size "${installed_size} + 1")
+      endif()
+    endforeach()
+    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${installed_size}\n" fields "${fields}")
     file(WRITE "${control}/control" "${fields}")
     execute_process(COMMAND tar -C "${control}" --owner=0 --group=0 --numeric-owner --mode=u+rw,go=r
                             "--mtime=@$ENV{SOURCE_DATE_EPOCH}" --format=gnu -cf "${unpacked}/control.tar" ${members}
