@@ -4,7 +4,7 @@
 # version it gives, the tree moved elsewhere,
 # DESTDIR, --strip, and under a multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
-# INSTALL_PREFIX (as configured) and CONFIGURATION_TYPES.
+# INSTALL_PREFIX (as configured), CONFIGURATION_TYPES and RELATIVE_PATHS (1 or 0, as configured).
 set -euo pipefail
 source "$(dirname "$0")/../support/clients.sh"
 
@@ -25,10 +25,13 @@ done
 [[ $("$prefix/$BINDIR/greeter") == "hello world" ]] || fail "installed greeter"
 cmp -s "$prefix/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "installed numkit.o is not the $CONFIG build's"
 
-# Nothing installed may name the machine it was built on.
-for path in "$SOURCE_DIR" "$BUILD_DIR" "$(cd "$BUILD_DIR" && pwd -P)"; do
-  ! grep -rqF "$path" "$prefix" || fail "installed files mention $path: $(grep -rlF "$path" "$prefix")"
-done
+# Nothing installed may name the machine it was built on, unless the build records its paths
+# for a distribution's debug packages.
+if ((RELATIVE_PATHS)); then
+  for path in "$SOURCE_DIR" "$BUILD_DIR" "$(cd "$BUILD_DIR" && pwd -P)"; do
+    ! grep -rqF "$path" "$prefix" || fail "installed files mention $path: $(grep -rlF "$path" "$prefix")"
+  done
+fi
 
 cmake_client "$prefix" cmake-client
 pkgconfig_client "$prefix" pkgconfig-client
