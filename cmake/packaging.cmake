@@ -14,7 +14,8 @@ set(CPACK_GENERATOR TGZ DEB)
 # says otherwise: the same sources give the same archives on any day.
 set(CPACK_GREETER_NUMKIT_RELEASE_EPOCH ${GREETER_NUMKIT_RELEASE_EPOCH})
 
-# The source tarball holds the files in git's index and nothing else (see stage-sources.cmake).
+# The source tarball holds the files in git's index, and the distributions' recipes as
+# configure fills them in (see stage-sources.cmake).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
 set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
@@ -66,14 +67,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 
 # RPM packages where rpmbuild is there to make them; the others are made either way.
+include(cmake/rpm.cmake)
 find_program(RPMBUILD_EXECUTABLE rpmbuild)
 if(RPMBUILD_EXECUTABLE)
-  include(cmake/rpm.cmake)
   list(APPEND CPACK_GENERATOR RPM)
 else()
   set(CPACK_GREETER_NUMKIT_RPM_SKIPPED "rpmbuild was not found when this build was configured (Debian: rpm; Fedora: rpm-build)")
   message(STATUS "package: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
 endif()
+
+include(cmake/arch.cmake)
+# Each recipe, and where the source tarball holds it: debian/ at the top, where
+# dpkg-buildpackage looks for it, the others beside their templates.
+set(CPACK_GREETER_NUMKIT_RECIPES "${PROJECT_BINARY_DIR}/debian" debian "${PROJECT_BINARY_DIR}/arch/PKGBUILD"
+                                 packaging/arch/PKGBUILD "${PROJECT_BINARY_DIR}/rpm/greeter-numkit.spec"
+                                 packaging/fedora/greeter-numkit.spec)
 
 get_property(package_files GLOBAL PROPERTY GREETER_NUMKIT_PACKAGE_FILES)
 add_custom_target(package_files ALL DEPENDS ${package_files})

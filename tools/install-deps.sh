@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, testing and benchmarking greeter and numkit need, on Debian and
-# Ubuntu; quick, and changes nothing, when it is all there. Elsewhere it says what to
-# install and exits 1. --list prints the packages, one a line.
-# INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
+# Installs what building, testing and benchmarking greeter and numkit need, and what CI builds
+# the distributions' recipes with, on Debian and Ubuntu; quick, and changes nothing, when it
+# is all there. Elsewhere it says what to install and exits 1. --list prints the packages,
+# one a line. INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
 
 packages=(cmake ninja-build make gcc g++ clang lld libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg lintian faketime locales python3 python3-debian rpm rpmlint)
+  man-db git valgrind dpkg dpkg-dev lintian faketime locales meson python3 python3-debian rpm rpmlint
+  debhelper makepkg pacman-package-manager libarchive-tools zstd elfutils)
 
 if [[ ${1-} == --list ]]; then
   printf '%s\n' "${packages[@]}"
