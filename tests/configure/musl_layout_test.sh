@@ -2,7 +2,7 @@
 # Lays this machine's musl out as other distributions do, each in a tree of its own used as
 # the sysroot for finding it, and configures greeter with GREETER_LIBC=auto against each: it
 # must find musl there, choose it, and build a greeter that runs.
-# Usage: CMAKE=cmake CXX=c++ musl_layout_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
+# Usage: CMAKE=cmake musl_layout_test.sh SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2 musl_lib=$3 musl_include=$4
 shift 4
@@ -47,28 +47,5 @@ chmod +x "$odd/usr/bin/musl-gcc"
 printf '*cc1:\n-nostdinc -isystem /opt/odd/include\n\n*link_libgcc:\n-L/opt/odd/lib -L .%%s\n' \
   >"$odd/opt/odd/lib/musl-gcc.specs"
 layout odd-specs-layout /opt/odd/lib /opt/odd/include
-
-# Where musl is the compiler's own C library, as on Alpine, nothing is searched for: a
-# compiler that says so is taken at its word, and the tests say why they need no musl
-# folders (configured only: this one is glibc's in fact).
-native=$work/native
-mkdir -p "$native"
-printf '#!/bin/sh
-[ "$1" = -dumpmachine ] && exec echo x86_64-alpine-linux-musl
-exec "%s" "$@"
-' "$CXX" \
-  >"$native/c++"
-chmod +x "$native/c++"
-if ! "$CMAKE" -S "$source_dir" -B "$native/build" "$@" -DCMAKE_CXX_COMPILER="$native/c++" -DGREETER_LIBC=auto \
-  -DBUILD_TESTING=ON >"$native/build.log" 2>&1; then
-  echo "FAIL: native: configure failed"; cat "$native/build.log"; status=1
-elif ! grep -q "greeter: linking musl C library" "$native/build.log" ||
-  grep -q "^MUSL_LIBRARY_DIR:" "$native/build/CMakeCache.txt"; then
-  echo "FAIL: native: musl not taken as the compiler's own C library"; grep "greeter:" "$native/build.log"; status=1
-elif ! grep -q "configure.musl_layouts will not run: musl is the compiler's own C library" "$native/build.log"; then
-  echo "FAIL: native: the tests give another reason"; grep "will not run" "$native/build.log"; status=1
-else
-  echo "native: musl taken as the compiler's own C library"
-fi
 
 exit $status

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sourced: simulates native musl compilers, as Alpine has them, from this machine's GCC,
-# Clang and Debian's musl, in TOOLCHAIN_DIR. The system is a sysroot in Alpine's layout (headers
+# Clang and Debian's musl, in TOOLCHAIN_DIR; the one simulation the configure tests use. The system is a sysroot in Alpine's layout (headers
 # in usr/include; start files and libc.a in usr/lib; GCC's crt files and libgcc in
 # usr/lib/gcc/<triple>/<version>). Its GCC is a relocated copy of this machine's driver, so
 # that its install-relative folders lie inside the simulation rather than among glibc's; its
 # Clang is this machine's, aimed at the sysroot. Sets `triple`, `sysroot`, and the compilers
-# TOOLCHAIN_DIR/bin/$triple-gcc, -g++, -clang and -clang++.
+# TOOLCHAIN_DIR/bin/$triple-gcc, -g++, -clang and -clang++, and $triple-g++-without-musl-dev,
+# the GCC of an Alpine without musl-dev, which has no musl start files.
 # Usage: source native_musl_toolchain.sh TOOLCHAIN_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR
 # Environment: GCC GXX CLANG CLANGXX
 toolchain=$1 musl_lib=$2 musl_include=$3
@@ -51,5 +52,8 @@ for tool in clang clang++; do
   [[ $tool == clang++ ]] && compiler=$CLANGXX
   printf '#!/bin/sh\nexec "%s" --target=%s --sysroot="%s" "$@"\n' "$compiler" "$triple" "$sysroot" >"$toolchain/bin/$triple-$tool"
 done
+printf '#!/bin/sh
+for a; do [ "$a" = -print-file-name=rcrt1.o ] && exec echo rcrt1.o; done
+exec "%s" "$@"
+' "$toolchain/bin/$triple-g++" >"$toolchain/bin/$triple-g++-without-musl-dev"
 chmod +x "$toolchain/bin"/*
-

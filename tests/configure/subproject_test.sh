@@ -10,7 +10,7 @@ set -euo pipefail
 source_dir=$1 work=$2 client_source=$3
 shift 3
 
-source "$(dirname "$0")/../support/clients.sh" # install_tree_files, files_in
+source "$(dirname "$0")/../support/install-tree.sh" # install_tree_files, files_in
 install_dirs=(-DCMAKE_INSTALL_BINDIR="$BINDIR" -DCMAKE_INSTALL_LIBDIR="$LIBDIR" -DCMAKE_INSTALL_INCLUDEDIR="$INCLUDEDIR"
   -DCMAKE_INSTALL_MANDIR="$MANDIR" -DCMAKE_INSTALL_DOCDIR="$DOCDIR")
 

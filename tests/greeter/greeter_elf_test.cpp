@@ -77,9 +77,9 @@ TEST_F(GreeterElf, HasRelroAndNoWritableExecutableMemory)
     EXPECT_TRUE(stack_seen) << "no PT_GNU_STACK: the kernel would assume an executable stack";
 }
 
-// Two loadable segments, as HACKING.md says: headers, code and constants read-execute, data
-// read-write. Each more is a mapping and page faults on every start.
-// lld, which names itself in .comment, gives RELRO a read-write segment of its own.
+// Two loadable segments, as greeter/CMakeLists.txt links it: headers, code and constants
+// read-execute, data read-write. Each more is a mapping and page faults on every start. lld,
+// which names itself in .comment, gives RELRO a read-write segment of its own.
 TEST_F(GreeterElf, HasTwoLoadableSegments)
 {
     std::vector<Elf64_Word> flags;

@@ -1,58 +1,77 @@
 #!/usr/bin/env bash
-# The test harness's own rules, broken nowhere: this build's registration as registration.py
-# reads it, and again in a build of the project on the system C library with valgrind and
-# lintian hidden, where greeter.budgets and package.lintian cannot run. There, and for a
-# GoogleTest case that cannot run (address randomisation off), a test not run shows as not
-# run, with its reason, and never as passed; under CI=true it fails.
-# Usage: CMAKE=cmake CTEST=ctest PYTHON=python3 rules_test.sh SOURCE_DIR BUILD_DIR CONFIG WORK_DIR [CMAKE_ARGUMENT...]
+# The test harness's own rules: this build's registration as registration.py reads it, which
+# must also say no to a registration that breaks each rule; and a fixture project registered
+# as ours is, whose tests ctest must show as the rules say: a test whose tool is missing, and a
+# GoogleTest case that cannot run here, not run with their reason, and failed under CI=true; a
+# test that hangs ended at its time limit; a GoogleTest program run whole failed when one of
+# its cases skips.
+# Usage: CMAKE=cmake CTEST=ctest PYTHON=python3 rules_test.sh BUILD_DIR CONFIG WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
-source_dir=$1 build_dir=$2 config=$3 work=$4
-shift 4
+build_dir=$1 config=$2 work=$3
+shift 3
 rm -rf "$work" && mkdir -p "$work"
-registration=$(dirname "$0")/registration.py
+here=$(dirname "$0")
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-# One run of the tests matching PATTERN in DIR, with CI as given: each must end as OUTCOME.
-expect() { # DIR PATTERN CI OUTCOME [REASON]
-  local log=$work/run-$((++runs)).log
-  CI=$3 "${ctest[@]}" --test-dir "$1" -R "$2" -V >"$log" 2>&1 || true
-  local results
-  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" | sed -E 's/ +[0-9.]+ sec$//; s/.*\.\.\.+ *//; s/^\*+//')
-  if [[ -z $results || -n $(grep -v -x "$4" <<<"$results") ]]; then
-    fail "$2 with CI=${3:-unset}: ended $(echo $results), expected $4"
-  elif [[ -n ${5-} ]] && ! grep -qF "$5" "$log"; then
-    fail "$2 with CI=${3:-unset}: the reason '$5' is not shown"
-  else
-    echo "$2 with CI=${3:-unset}: $4"
-  fi
-}
-# A multi-config build's tests are registered for its configurations.
+# This build's registration and the fixture's, whose stand-in for a test that cannot run this
+# build may not have; a multi-config build's tests are registered for its configurations.
+fixture=$work/fixture
+"$CMAKE" -S "$here/fixture" -B "$fixture" "$@" >"$fixture.log" 2>&1 && "$CMAKE" --build "$fixture" >>"$fixture.log" 2>&1 ||
+  { cat "$fixture.log"; fail "the fixture does not build"; exit 1; }
 config_args=()
 [[ -z $config ]] || config_args=(-C "$config")
-runs=0 ctest=("$CTEST" "${config_args[@]}")
+"$CTEST" --test-dir "$build_dir" "${config_args[@]}" --show-only=json-v1 >"$work/build.json"
+"$CTEST" --test-dir "$fixture" --show-only=json-v1 >"$work/fixture.json"
+"$PYTHON" -c 'import json, sys; a, b = (json.load(open(f)) for f in sys.argv[1:3]); a["tests"] += b["tests"]
+json.dump(a, open(sys.argv[3], "w"))' "$work/build.json" "$work/fixture.json" "$work/registration.json"
+"$PYTHON" "$here/registration.py" "$work/registration.json" || status=1
 
-"$CTEST" --test-dir "$build_dir" "${config_args[@]}" --show-only=json-v1 >"$work/registration.json"
-"$PYTHON" "$registration" "$work/registration.json" || status=1
+# Each rule broken once in a copy of that registration: the check must say no.
+broken() { # NAME PYTHON_STATEMENT, run for each test `t`, with its properties `p` and labels `labels`
+  "$PYTHON" - "$work/registration.json" "$work/$1.json" <<END
+import json, sys
+data = json.load(open(sys.argv[1]))
+for t in data["tests"]:
+    p = {q["name"]: q for q in t.get("properties", [])}
+    labels = p.get("LABELS", {}).get("value", [])
+    $2
+json.dump(data, open(sys.argv[2], "w"))
+END
+  if "$PYTHON" "$here/registration.py" "$work/$1.json" >"$work/$1.log"; then
+    fail "registration.py accepts a registration with $1"
+  else
+    echo "registration.py refuses a registration with $1"
+  fi
+}
+broken "no time limit" 'p.get("TIMEOUT", {}).update(value=0)'
+broken "a build holding one core slot" '[g["requirements"][0].update(slots=1) for g in p.get("RESOURCE_GROUPS", {}).get("value", []) if "builds" in labels]'
+broken "no isolation" 't["command"][1:2] = ["not-isolated.sh"] if "isolated" in labels else t["command"][1:2]'
+broken "a skip shown as passed" 'p.get("SKIP_REGULAR_EXPRESSION", {}).update(value=[])'
+broken "a stand-in passing under CI=true" 't["command"] = [a.replace("exit 1", "exit 0") for a in t["command"]] if "not-run" in labels else t["command"]'
+broken "no count of GoogleTest cases" 'p.get("PASS_REGULAR_EXPRESSION", {}).update(value=[".*"])'
+broken "no kind" 'p.get("LABELS", {}).update(value=[])'
 
-hidden=$work/tools-hidden
-"$CMAKE" -S "$source_dir" -B "$hidden" "$@" -DGREETER_LIBC=system -DBUILD_TESTING=ON \
-  -DVALGRIND_EXECUTABLE=OFF -DLINTIAN_EXECUTABLE=OFF \
-  >"$hidden.log" 2>&1 || { cat "$hidden.log"; fail "configuring with tools hidden"; exit 1; }
-"$CTEST" --test-dir "$hidden" "${config_args[@]}" --show-only=json-v1 >"$work/hidden.json"
-# Its GoogleTest programs are not built, so CMake holds their places with failing stand-ins.
-"$PYTHON" "$registration" "$work/hidden.json" || status=1
-grep -qx 'greeter.system_calls_on_glibc_2_41' <("$CTEST" --test-dir "$hidden" "${config_args[@]}" -N | sed -n 's/^ *Test *#[0-9]*: //p') ||
-  fail "no greeter.system_calls_on_glibc_2_41 to check on the system C library"
-expect "$hidden" '^greeter\.budgets$' '' Skipped "needs valgrind (Debian: valgrind)"
-expect "$hidden" '^package\.lintian$' '' Skipped "needs cpack and lintian (Debian: lintian)"
-expect "$hidden" '^(greeter\.budgets|package\.lintian)$' true Failed "not run in CI"
-
-# GoogleTest's cases, registered as this build registers them, with address randomisation off.
-mkdir "$work/greeter"
-cp "$build_dir/tests/greeter/CTestTestfile.cmake" "$work/greeter/"
-aslr_case='^greeter\.GreeterMemory\.RelroPagesAreReadOnlyWhileMainRuns$'
-ctest=(setarch -R "$CTEST" "${config_args[@]}")
-expect "$work/greeter" "$aslr_case" '' Skipped "always loaded at the same place"
-expect "$work/greeter" "$aslr_case" true Failed "not run in CI"
+# The fixture, as a user sees its tests.
+# One run of the tests matching PATTERN, with CI as given: each must end as OUTCOME.
+runs=0
+expect() { # PATTERN CI OUTCOME [REASON]
+  local log=$work/run-$((++runs)).log
+  CI=$2 "$CTEST" --test-dir "$fixture" -R "$1" -V >"$log" 2>&1 || true
+  local results
+  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" | sed -E 's/ +[0-9.]+ sec$//; s/.*\.\.\.+ *//; s/^\*+//; s/ .*//')
+  if [[ -z $results || -n $(grep -v -x "$3" <<<"$results") ]]; then
+    fail "$1 with CI=${2:-unset}: ended $(echo $results), expected $3"
+  elif [[ -n ${4-} ]] && ! grep -qF "$4" "$log"; then
+    fail "$1 with CI=${2:-unset}: the reason '$4' is not shown"
+  else
+    echo "$1 with CI=${2:-unset}: $3"
+  fi
+}
+expect '^fixture\.needs_what_is_missing$' '' Skipped "needs a tool this machine lacks"
+expect '^fixture\.Fixture\.CannotRunHere$' '' Skipped "the fixture cannot run here"
+expect '^fixture\.(needs_what_is_missing|Fixture\.CannotRunHere)$' true Failed "not run in CI"
+expect '^fixture\.hangs$' '' Timeout
+expect '^fixture\.cases_run_whole$' '' Failed
+expect '^fixture\.Fixture\.Runs$' true Passed
 exit $status

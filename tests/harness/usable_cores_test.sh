@@ -6,6 +6,8 @@
 set -euo pipefail
 cmake=$1 work=$2
 script=$(dirname "$0")/../support/usable-cores.cmake
+# One and two of the CPUs this test may run on, whichever they are.
+one=$(bash "$(dirname "$0")/../support/first-cores.sh" 1) two=$(bash "$(dirname "$0")/../support/first-cores.sh" 2)
 rm -rf "$work" && mkdir -p "$work"
 
 status=0
@@ -23,12 +25,12 @@ count() { # CGROUP_FILE_LINE [FILE CONTENT]...: the count with a stand-in tree h
     mkdir -p "$(dirname "$tree/$1")" && echo "$2" >"$tree/$1"
     shift 2
   done
-  taskset -c 0,1 "$cmake" -DCGROUP_ROOT="$tree" -DPROC_CGROUP="$tree/self" -P "$script"
+  taskset -c "$two" "$cmake" -DCGROUP_ROOT="$tree" -DPROC_CGROUP="$tree/self" -P "$script"
 }
 trees=0
 
-expect affinity_of_one 1 taskset -c 0 "$cmake" -DPROC_CGROUP=/nonexistent -P "$script"
-# On two cores (taskset -c 0,1), which every machine of ours has.
+expect affinity_of_one 1 taskset -c "$one" "$cmake" -DPROC_CGROUP=/nonexistent -P "$script"
+# On two cores, which every machine of ours has.
 expect v2_no_limit 2 count 0::/a/b a/b/cpu.max "max 100000"
 expect v2_own_quota_rounded_up 1 count 0::/a/b a/b/cpu.max "50000 100000" a/cpu.max "max 100000"
 expect v2_quota_above 1 count 0::/a/b a/b/cpu.max "max 100000" a/cpu.max "90000 100000"

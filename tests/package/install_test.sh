@@ -6,7 +6,7 @@
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
 # INSTALL_PREFIX (as configured), CONFIGURATION_TYPES and RELATIVE_PATHS (1 or 0, as configured).
 set -euo pipefail
-source "$(dirname "$0")/../support/clients.sh"
+source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 install_tree() { "$CMAKE" --install "$BUILD_DIR" --config "$CONFIG" "$@" >/dev/null; }
@@ -87,10 +87,10 @@ cmp -s "$WORK/stripped/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "--strip chang
 # compiled for it, whichever was built last.
 IFS=';' read -r -a types <<<"${CONFIGURATION_TYPES-}"
 for type in "${types[@]}"; do
-  compiled=$BUILD_DIR/numkit/CMakeFiles/numkit_compiled.dir/$type/numkit.cpp.o
-  [[ -f $compiled ]] || continue
+  shipped=$BUILD_DIR/lib/$type/numkit.o
+  [[ -f $shipped ]] || continue
   "$CMAKE" --install "$BUILD_DIR" --config "$type" --prefix "$WORK/config-$type" >/dev/null
-  cmp -s "$WORK/config-$type/$LIBDIR/numkit.o" "$compiled" || fail "--config $type installed another numkit.o"
+  cmp -s "$WORK/config-$type/$LIBDIR/numkit.o" "$shipped" || fail "--config $type installed another numkit.o"
   echo "--config $type installs its own numkit.o"
 done
 

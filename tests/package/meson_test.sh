@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A Meson user's program built against an installed numkit, once through pkg-config and once
 # through the CMake package, which Meson's dependency() reads each its own way.
-# Environment: as clients.sh, and BUILD_DIR CONFIG VERSION MESON
+# Environment: CMAKE BUILD_DIR CONFIG VERSION MESON CC PKG_CONFIG CLIENT_SOURCE LIBDIR WORK
 set -euo pipefail
-source "$(dirname "$0")/../support/clients.sh" # fail
+source "$(dirname "$0")/../support/install-tree.sh" # fail
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 prefix=$WORK/prefix

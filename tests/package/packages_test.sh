@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Makes the release packages as the package target does and uses them as users do: the
 # tarball holds the install tree and the licence; each Debian package says what it is,
-# needs nothing, and is laid out as Debian's own are (greeter stripped with its man page
-# compressed, numkit-dev in the multiarch folder, both with copyright and changelog); the
-# greeter it holds runs, and clients build against the numkit it holds, with pkg-config
-# and find_package.
+# needs nothing, and is laid out as Debian's own are (greeter with its man page compressed,
+# numkit-dev in the multiarch folder, both with copyright and changelog); the greeter it holds
+# runs, and clients build against the numkit it holds, with pkg-config and find_package. The
+# packages' structure, the builder's maintainer and the stripped greeter among it, is
+# artefact_structure.py's to check.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB DPKG_GENCONTROL VERSION RELEASE_EPOCH
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
-source "$(dirname "$0")/../support/clients.sh"
+source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
@@ -51,7 +52,6 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
   [[ $("$DPKG_DEB" -f "$deb" Version) == "$VERSION" ]] || fail "$1: Version"
   [[ $("$DPKG_DEB" -f "$deb" Architecture) == amd64 ]] || fail "$1: Architecture"
-  [[ $("$DPKG_DEB" -f "$deb" Maintainer) == "$MAINTAINER" ]] || fail "$1: Maintainer"
   [[ $("$DPKG_DEB" -f "$deb" Multi-Arch) == "$4" ]] || fail "$1: Multi-Arch is not $4"
   [[ $("$DPKG_DEB" -f "$deb" Section Source) == "Section: $5"$'\n'"Source: greeter-numkit" ]] ||
     fail "$1: Section and Source are $("$DPKG_DEB" -f "$deb" Section Source)"
@@ -88,7 +88,6 @@ greeter_root=$WORK/root-greeter/usr
   share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
   fail "greeter package holds: $(files_in "$greeter_root")"
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
-! grep -q '\.symtab' <<<"$("$READELF" -S "$greeter_root/bin/greeter")" || fail "the packaged greeter is not stripped"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$GREETER_MAN_PAGE" || fail "greeter's man page"
 
 check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel

@@ -1,59 +1,106 @@
 #!/usr/bin/env bash
-# Builds and packages the sources four times, from copies at different paths into build
-# folders at different paths (outside the source tree and inside it at different depths),
-# on clocks days apart, in other time zones and locales and under other umasks, and
-# requires byte-identical installed files, with the same modes, and byte-identical packages.
-# The locales are made for the test, and each is checked to take effect.
-# (The installed folders keep the installer's umask, as any install does.)
-# They are configured as a user with only a compiler and CMake would: no GoogleTest, no
-# Google Benchmark.
-# Usage: CMAKE=cmake CPACK=cpack FAKETIME_LIBRARY=libfaketime.so.1 LOCALEDEF=localedef reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+# Any builder gets the same bytes: a table of builders builds, installs and packs the sources,
+# each from a copy at another path or into a build folder inside the sources at another depth,
+# on a clock days apart, in another time zone, locale and umask, and one as an unprivileged
+# user (nobody, 65534) from a copy whose files were created in shuffled order, so that no file
+# system lists them in name order. The installed files, with their modes, and the packages
+# must be byte-identical, and the first builder's packages are built as artefact_structure.py
+# checks, with the maintainer given at configure time. (The installed folders keep the
+# installer's umask, as any install does.) The locales are made for the test, and each is
+# checked to take effect. Run by a user other than root, every build is theirs. The builds
+# are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
+# Usage: reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+# Environment: CMAKE CPACK FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION, and BUILDERS, how
+# many of the builders build.
 set -euo pipefail
-source "$(dirname "$0")/../support/clients.sh" # files_in
+source "$(dirname "$0")/../support/install-tree.sh" # files_in
 source_dir=$1 work=$2 config=$3
 shift 3
-configure_args=("$@")
+maintainer="A Packager <packager@example.org>"
+configure_args=("$@" -DCMAKE_BUILD_TYPE="$config" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGREETER_NUMKIT_MAINTAINER="$maintainer")
 # Nothing set by the builder: the packages take their time from the sources.
 unset SOURCE_DATE_EPOCH
 
-rm -rf "$work"
+rm -rf "$work" && mkdir -p "$work"
+# The unprivileged builder's folder, with its own HOME and TMPDIR, which it can reach and write.
+user_work=$(mktemp -d)
+trap 'rm -rf "$user_work"' EXIT
+chmod 755 "$user_work"
+mkdir "$user_work/home" "$user_work/tmp" "$user_work/elsewhere"
+as_user=()
+if ((EUID == 0)); then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+
 # The locales the builds run in, made here, since a machine may have only C and C.UTF-8.
-export LOCPATH=$work/locales
+export LOCPATH=$user_work/locales
 mkdir -p "$LOCPATH"
 "$LOCALEDEF" -i fr_FR -f UTF-8 "$LOCPATH/fr_FR.UTF-8"
 "$LOCALEDEF" -i de_DE -f ISO-8859-1 "$LOCPATH/de_DE"
-one=$work/one/src two=$work/second-copy/deeper/src
+
+one=$work/one/src two=$work/second-copy/deeper/src shuffled=$user_work/src
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$one"
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$two"
+(cd "$one" && find . -type f -printf '%P\n' | shuf --random-source=<(yes) |
+  while IFS= read -r f; do
+    mkdir -p "$shuffled/$(dirname "$f")" && cp -p "$f" "$shuffled/$f"
+  done)
+((EUID != 0)) || chown -R 65534:65534 "$user_work"
 
-build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCALE
-  local source=$1 build=$2
+build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCALE [COMMAND_PREFIX...]
+  local source=$1 build=$2 days=$3 zone=$4 locale=$5 mask=$6 january=$7
+  shift 7
+  local run=("$@" env TZ="$zone" LC_ALL="$locale" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$FAKETIME_LIBRARY"
+    FAKETIME="+${days}d")
+  [[ $("${run[@]}" date -u -d @0 +%B) == "$january" ]] || { echo "FAIL: the locale $locale did not take effect"; exit 1; }
+  local log=$work/builder-${#builds[@]}.log
   (
-    umask "$6"
-    export TZ=$4 LC_ALL=$5 FAKETIME_DONT_FAKE_MONOTONIC=1
-    [[ $(date -u -d @0 +%B) == "$7" ]] || { echo "FAIL: the locale $5 did not take effect"; exit 1; }
-    clock=(env LD_PRELOAD="$FAKETIME_LIBRARY" FAKETIME="+$3d")
-    "${clock[@]}" "$CMAKE" -S "$source" -B "$build" -DCMAKE_BUILD_TYPE="$config" "${configure_args[@]}" \
-      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
-    "${clock[@]}" "$CMAKE" --build "$build" --config "$config" >/dev/null
-    "${clock[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" >/dev/null
-    "${clock[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages" >/dev/null
-    echo "built and packed at $("${clock[@]}" date)"
-  )
+    umask "$mask"
+    "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" &&
+      "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
+      "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
+      "${run[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages"
+  ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
+  echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"
 }
-builds=("$work/one/build" "$work/elsewhere/b" "$one/build/in-tree" "$two/b")
-build "$one" "${builds[0]}" 0 UTC C 022 January
-build "$two" "${builds[1]}" 9 Pacific/Kiritimati fr_FR.UTF-8 077 janvier
-build "$one" "${builds[2]}" 23 America/St_Johns C.UTF-8 002 January
-build "$two" "${builds[3]}" 41 Asia/Kathmandu de_DE 027 Januar
+# The builders: SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY [COMMAND_PREFIX...], the
+# first BUILDERS of them (all by default; a version bump, which needs only two, asks for two).
+builders=(
+  "$one|$work/one/build|0|UTC|C|022|January"
+  "$shuffled|$user_work/elsewhere/b|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env HOME=$user_work/home TMPDIR=$user_work/tmp"
+  "$one|$one/build/in-tree|23|America/St_Johns|C.UTF-8|002|January"
+  "$two|$two/b|41|Asia/Kathmandu|de_DE|027|Januar"
+)
+# All at once, as they would be on as many machines.
+builds=() jobs=()
+for row in "${builders[@]:0:${BUILDERS:-${#builders[@]}}}"; do
+  IFS='|' read -r -a fields <<<"$row"
+  read -r -a prefix <<<"${fields[7]-}"
+  build "${fields[@]:0:7}" "${prefix[@]}" &
+  jobs+=($!)
+  builds+=("${fields[1]}")
+done
+for job in "${jobs[@]}"; do
+  wait "$job" || exit 1
+done
 
+# Where two RPM packages differ, what differs: their files, their provides, and every header tag.
+rpm_fields() { # PACKAGE
+  LC_ALL=C rpm -qp --dump "$1" 2>&1
+  LC_ALL=C rpm -qp --provides "$1" 2>&1
+  LC_ALL=C rpm -qp --qf "$(rpm --querytags | sed 's/.*/&: [%{&} ]/')" "$1" 2>&1
+}
 status=0
 same() { # FILE, relative to each build folder
-  local b
+  local b differ=0
   for b in "${builds[@]:1}"; do
-    cmp "${builds[0]}/$1" "$b/$1" || status=1
+    if ! cmp "${builds[0]}/$1" "$b/$1"; then
+      differ=1
+      [[ $1 != *.rpm ]] || diff <(rpm_fields "${builds[0]}/$1") <(rpm_fields "$b/$1")
+    fi
   done
-  ((status)) || echo "$1: identical in all four builds"
+  ((differ)) && status=1 || echo "$1: identical in all ${#builds[@]} builds"
 }
 modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
 while IFS= read -r f; do
@@ -62,7 +109,12 @@ done < <(files_in "${builds[0]}/staged")
 for b in "${builds[@]:1}"; do
   diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
 done
-while IFS= read -r -d '' f; do
-  same "packages/$f"
-done < <(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
+packages=$(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+[[ -n $packages ]] || { echo "FAIL: no packages made"; exit 1; }
+while IFS= read -r p; do
+  same "packages/$p"
+done <<<"$packages"
+
+"$PYTHON" "$(dirname "$0")/artefact_structure.py" "${builds[0]}/packages" "$VERSION" "$maintainer" \
+  "$source_dir/LICENSE" "$READELF" || status=1
 exit $status

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the RPM packages as the package target does, under the umasks 022 and 077, and checks
-# them as a Fedora user and rpmlint see them: the same bytes either way; each file where
+# Makes the RPM packages as the package target does, and checks them as a Fedora user and
+# rpmlint see them (package.reproducible checks their bytes from other builders): each file where
 # Fedora puts it, with its mode and owner; the licence marked as such; nothing required but
 # rpm's own features, pkgconfig(numkit) provided; greeter stripped; the fields filled and
 # true; rpmlint clean. Then both install, without --nodeps, into a scratch root, where
@@ -8,20 +8,15 @@
 # Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
 # VERSION RELEASE_EPOCH MAINTAINER DESCRIPTIONS.
 set -euo pipefail
-source "$(dirname "$0")/../support/clients.sh"
+source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
-for umask in 022 077; do
-  (umask $umask && "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$WORK/umask-$umask" \
-    >"$WORK/umask-$umask.log" 2>&1) || { cat "$WORK/umask-$umask.log"; fail "cpack -G RPM under umask $umask"; }
-done
+packages=$WORK/packages
+"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$packages" >"$WORK/cpack.log" 2>&1 ||
+  { cat "$WORK/cpack.log"; fail "cpack -G RPM"; }
 greeter=greeter-$VERSION-1.x86_64.rpm numkit=numkit-devel-$VERSION-1.x86_64.rpm
-made=$(find "$WORK/umask-022" -maxdepth 1 -name '*.rpm' -printf '%P\n' | LC_ALL=C sort)
+made=$(find "$packages" -maxdepth 1 -name '*.rpm' -printf '%P\n' | LC_ALL=C sort)
 [[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
-for p in "$greeter" "$numkit"; do
-  cmp "$WORK/umask-022/$p" "$WORK/umask-077/$p" || fail "$p differs under umask 077"
-done
-echo "the same packages under umasks 022 and 077"
 # Where the build folder's path holds a space, cpack works in a folder under TMPDIR, which goes
 # once cpack has ended.
 for _ in {1..50}; do
@@ -36,7 +31,7 @@ rpm_q() { LC_ALL=C "$RPM" -qp "$@" 2>/dev/null; }
 # Each package's files: mode, owner, group and path.
 check_files() { # PACKAGE EXPECTED_LINES
   local got
-  got=$(rpm_q --qf '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]' "$WORK/umask-022/$1")
+  got=$(rpm_q --qf '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]' "$packages/$1")
   [[ $got == "$2" ]] || fail "$1 holds:
 $got
 expected:
@@ -55,15 +50,15 @@ drwxr-xr-x root root /usr/lib64/cmake/numkit
 drwxr-xr-x root root /usr/share/licenses/numkit-devel
 -rw-r--r-- root root /usr/share/licenses/numkit-devel/LICENSE
 -rw-r--r-- root root /usr/share/man/man3/numkit.3.gz"
-[[ $(rpm_q -L "$WORK/umask-022/$greeter") == /usr/share/licenses/greeter/LICENSE ]] || fail "greeter's %license"
-[[ $(rpm_q -L "$WORK/umask-022/$numkit") == /usr/share/licenses/numkit-devel/LICENSE ]] || fail "numkit-devel's %license"
+[[ $(rpm_q -L "$packages/$greeter") == /usr/share/licenses/greeter/LICENSE ]] || fail "greeter's %license"
+[[ $(rpm_q -L "$packages/$numkit") == /usr/share/licenses/numkit-devel/LICENSE ]] || fail "numkit-devel's %license"
 echo "files, modes, owners and licences as Fedora lays them out"
 
 for p in "$greeter" "$numkit"; do
-  required=$(rpm_q -R "$WORK/umask-022/$p" | grep -v '^rpmlib(' || true)
+  required=$(rpm_q -R "$packages/$p" | grep -v '^rpmlib(' || true)
   [[ -z $required ]] || fail "$p requires: $required"
 done
-provided=$(rpm_q --provides "$WORK/umask-022/$numkit")
+provided=$(rpm_q --provides "$packages/$numkit")
 for provide in "pkgconfig(numkit) = $VERSION" "numkit-static = $VERSION-1"; do
   grep -qxF "$provide" <<<"$provided" || fail "numkit-devel does not provide $provide: $provided"
 done
@@ -72,7 +67,7 @@ echo "nothing required beyond rpm's own features; pkgconfig(numkit) and numkit-s
 # The fields, as rpm prints them.
 field_check() { # PACKAGE QUERY_FORMAT EXPECTED
   local got
-  got=$(rpm_q --qf "$2" "$WORK/umask-022/$1")
+  got=$(rpm_q --qf "$2" "$packages/$1")
   [[ $got == "$3" ]] || fail "$1: $2 is '$got', not '$3'"
 }
 for p in "$greeter" "$numkit"; do
@@ -88,27 +83,27 @@ for p in "$greeter:greeter" "$numkit:numkit"; do
   field_check "${p%%:*}" '%{SUMMARY}' "$(head -n 1 "$DESCRIPTIONS/${p#*:}.description")"
   field_check "${p%%:*}" '%{DESCRIPTION}' "$(tail -n +2 "$DESCRIPTIONS/${p#*:}.description")"
   field_check "${p%%:*}" '%{BUILDHOST}' greeter-numkit
-  [[ $(rpm_q --qf '%{BUILDHOST}' "$WORK/umask-022/${p%%:*}") != "$(uname -n)" ]] || fail "${p%%:*} names this machine"
+  [[ $(rpm_q --qf '%{BUILDHOST}' "$packages/${p%%:*}") != "$(uname -n)" ]] || fail "${p%%:*} names this machine"
 done
 field_check "$greeter" '%{GROUP}' "Applications/System"
 field_check "$numkit" '%{GROUP}' "Development/Libraries"
 # The changelog as configure wrote it from CHANGELOG (configure.options checks that against
 # the release record), as rpm prints it.
 for p in "$greeter" "$numkit"; do
-  [[ $(rpm_q --changelog "$WORK/umask-022/$p") == "$(cat "$BUILD_DIR/rpm/changelog")" ]] ||
+  [[ $(rpm_q --changelog "$packages/$p") == "$(cat "$BUILD_DIR/rpm/changelog")" ]] ||
     fail "$p: changelog:
-$(rpm_q --changelog "$WORK/umask-022/$p")
+$(rpm_q --changelog "$packages/$p")
 expected:
 $(cat "$BUILD_DIR/rpm/changelog")"
 done
 echo "fields filled, from the release record and the maintainer"
 
 mkdir "$WORK/extracted"
-(cd "$WORK/extracted" && rpm2cpio "$WORK/umask-022/$greeter" | cpio -idm --quiet)
+(cd "$WORK/extracted" && rpm2cpio "$packages/$greeter" | cpio -idm --quiet)
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
 
-LC_ALL=C "$RPMLINT" -c "$RPMLINT_CONFIG" "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
+LC_ALL=C "$RPMLINT" -c "$RPMLINT_CONFIG" "$packages/$greeter" "$packages/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
   { cat "$WORK/rpmlint.log"; fail "rpmlint"; }
 grep -q ' 0 errors, 0 warnings' "$WORK/rpmlint.log" || { cat "$WORK/rpmlint.log"; fail "rpmlint reports findings"; }
 echo "rpmlint: 0 errors, 0 warnings"
@@ -116,7 +111,7 @@ echo "rpmlint: 0 errors, 0 warnings"
 # A scratch root, as a Fedora machine would install them: no --nodeps.
 root=$WORK/root
 "$RPM" --root "$root" --initdb
-"$RPM" --root "$root" -i "$WORK/umask-022/$greeter" "$WORK/umask-022/$numkit" >"$WORK/install.log" 2>&1 ||
+"$RPM" --root "$root" -i "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
 LIBDIR=lib64 pkgconfig_client "$root/usr" client

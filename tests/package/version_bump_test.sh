@@ -4,12 +4,18 @@
 # it while a builder in UTC still has today. Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
 # its consumers see, every package with its name and fields, the same bytes from two builders
-# (whose files are older than the release day), the man pages. (configure.options,
-# package.lintian and .reproducible derive every version and date in the same way.)
-# Usage: CMAKE=cmake CTEST=ctest version_bump_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+# (whose files are older than the release day), the man pages.
+# The copy is made and built once (bump); then each check runs its tests there, side by side.
+# Usage: CMAKE=cmake version_bump_test.sh bump SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+#        CTEST=ctest version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
-source_dir=$1 work=$2
-shift 2
+if [[ $1 == check ]]; then
+  # Two builders are enough to see files older than the release day keep the bytes.
+  BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -R "$3"
+  exit
+fi
+source_dir=$2 work=$3
+shift 3
 rm -rf "$work" && mkdir -p "$work"
 source=$work/src build=$work/build
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$source"
@@ -28,5 +34,3 @@ echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 &&
   "$CMAKE" --build "$build" --config Release --target greeter numkit package_files >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
-"$CTEST" --test-dir "$build" -C Release --output-on-failure --no-tests=error -j 2 \
-  -R '^(package\.(install|release_packages|rpm|builders)|lint\.man_page.*)$'

@@ -1,25 +1,7 @@
-# Sourced by the package tests: what an install tree holds, and a user's program built and
-# run against an installed numkit, the two ways users take it. Needs CMAKE, GENERATOR,
-# MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR and WORK
-# in the environment.
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-files_in() { # DIR: the files under it, one a line, sorted, relative to it
-  find "$1" -type f -printf '%P\n' | LC_ALL=C sort
-}
-
-# One a line, sorted, relative to the prefix: the install tree's files, or one component's,
-# each with the licence.
-install_tree_files() { # [greeter|numkit]
-  {
-    [[ ${1-numkit} != numkit ]] || printf '%s\n' "$INCLUDEDIR/numkit.h" "$LIBDIR/cmake/numkit/numkitConfig.cmake" \
-      "$LIBDIR/cmake/numkit/numkitConfigVersion.cmake" "$LIBDIR/numkit.o" "$LIBDIR/pkgconfig/numkit.pc" \
-      "$MANDIR/man3/numkit.3"
-    [[ ${1-greeter} != greeter ]] || printf '%s\n' "$BINDIR/greeter" "$MANDIR/man1/greeter.1"
-    echo "$DOCDIR/LICENSE"
-  } | LC_ALL=C sort
-}
+# Sourced by the package tests: a user's program built and run against an installed numkit,
+# the two ways users take it, and what an install tree holds (install-tree.sh). Needs CMAKE,
+# GENERATOR, MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, LIBDIR and WORK in the environment.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/install-tree.sh"
 
 configure_cmake_client() { # PREFIX NAME [CMAKE_ARGUMENT...]
   "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \

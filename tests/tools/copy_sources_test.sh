@@ -25,7 +25,7 @@ git_fixture() { # DIR: the fixture as a git work tree with one commit
   git -C "$1" add CMakeLists.txt src .gitignore
   git -C "$1" -c user.name=t -c user.email=t@t commit -qm t
 }
-source "$(dirname "$0")/../support/clients.sh" # files_in
+source "$(dirname "$0")/../support/install-tree.sh" # files_in
 
 # Each case arranges a tree in DIR and copies it to DIR-copy.
 case_git_index() {

@@ -2,7 +2,7 @@
 # tools/measure.sh gives the same size and instruction count whatever the caller's
 # environment holds and wherever its TMPDIR lies: a large variable, which the program would
 # copy at start, and a deep TMPDIR, whose path a C library's start-up would read.
-# Usage: measure_environment_test.sh PROGRAM STRIP VALGRIND
+# Usage: measure_test.sh PROGRAM STRIP VALGRIND
 set -euo pipefail
 program=$1
 export STRIP=$2 VALGRIND=$3

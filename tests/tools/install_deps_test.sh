@@ -2,7 +2,7 @@
 # tools/install-deps.sh on the machines it meets, over a table of cases: stand-ins for
 # dpkg-query, cmake, apt-get, sudo and id, and an os-release file, with PATH holding only them
 # and the few tools the script uses; the stand-in apt-get records how it was called. Then its
-# one list of packages must name every package that a test or benchmark, not run, tells the
+# one list of packages must name every package that configure or a test not run tells the
 # user to install.
 # Usage: install_deps_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
@@ -100,15 +100,21 @@ case_ user_with_sudo "$debian" 3.25.1 1000 sudo 'git unknown ok not-installed' 0
 case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-installed' 1 \
   'Not root and no sudo: install git'
 
-# Every package a test's or benchmark's not-run reason or configure error names is in the list.
-named=$(grep -rhoE --include=CMakeLists.txt '\(Debian( [0-9]+)?: [^);"]*' "$source_dir/tests" "$source_dir/bench" |
+# Every package that configure's messages or a test's not-run reason tells the user to install
+# is in the list: each hint, in the build's own files and the tests', is "(Debian: PACKAGE...)".
+named=$(grep -rhoE --include=CMakeLists.txt --include='*.cmake' '\(Debian( [0-9]+)?: [^);"]*' \
+  "$source_dir/CMakeLists.txt" "$source_dir/cmake" "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" \
+  "$source_dir/bench" |
   sed -E 's/^\(Debian( [0-9]+)?: //' | tr ' ,' '\n\n' | grep -E '^[a-z0-9][a-z0-9+.-]+$' | LC_ALL=C sort -u)
-[[ -n $named ]] || { echo "FAIL: no package named in the tests' reasons"; status=1; }
+[[ -n $named ]] || { echo "FAIL: no package named in configure's hints"; status=1; }
 listed=" ${packages[*]} "
 for p in $named; do
-  [[ $listed == *" $p "* ]] || { echo "FAIL: $p is named by a test but not installed"; status=1; }
+  [[ $listed == *" $p "* ]] || { echo "FAIL: $p is named by a hint but not installed"; status=1; }
 done
-echo "packages the tests name: $(echo $named)"
+echo "packages the hints name: $(echo $named)"
+other=$(grep -rnE --include=CMakeLists.txt --include='*.cmake' 'apt(-get)? install' "$source_dir/CMakeLists.txt" \
+  "$source_dir/cmake" "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" "$source_dir/bench" || true)
+[[ -z $other ]] || { echo "FAIL: hints in another phrasing than (Debian: PACKAGE): $other"; status=1; }
 
 # And every tool the README's two commands and the presets run: CMake, the presets'
 # generators and compilers, and the compilers a preset that names none takes (cc and c++).
