@@ -26,7 +26,7 @@ cmake --build --preset "$system_preset" --target greeter
 bench=build/$preset/bench
 phase "Start-up: greeter on both C libraries against the system-call floor"
 "$bench/greeter_startup_bench" "${startup_args[@]}" \
-  --other-greeter "build/$system_preset/bin/greeter" --other-label "greeter (system C library)"
+  --other-greeter "build/$system_preset/bin/greeter"
 phase "numkit: my_pow against a multiply chain, the other functions against return_five"
 if ((${#numkit_args[@]})); then
   echo "--quick: a few iterations only; the times and ratios below mean nothing"

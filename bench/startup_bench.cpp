@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     int rounds = 15;
     int runs = 300;
     std::string other_greeter;
-    std::string other_label = "greeter, other C library";
+    std::string other_label = OTHER_GREETER_LABEL;
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -17,3 +17,9 @@ option(BUILD_BENCHMARKS "Build the benchmarks (needs Google Benchmark; bench/run
 if(BUILD_BENCHMARKS)
   add_subdirectory(bench)
 endif()
+
+# `format` rewrites the sources as lint.clang_format wants them.
+include(cmake/clang-format.cmake)
+if(CLANG_FORMAT_VERSION STREQUAL clang_format_major)
+  add_custom_target(format COMMAND "${CLANG_FORMAT_EXECUTABLE}" -i ${clang_format_sources} VERBATIM)
+endif()

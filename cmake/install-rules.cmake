@@ -1,6 +1,13 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# What each component says it is: numkit's pkg-config file, and the Debian and RPM packages and
+# the distributions' recipes alike.
+set(greeter_summary "Prints hello world")
+set(greeter_description "greeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
+set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
+set(numkit_description "numkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
+
 install(TARGETS greeter RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT greeter)
 install(FILES "${GREETER_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT greeter)
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT greeter)

@@ -10,7 +10,7 @@ endif()
 
 include(cmake/musl.cmake)
 if(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND)
-  message(FATAL_ERROR "GREETER_LIBC=musl, but no musl was found (Debian: apt-get install musl-tools); "
+  message(FATAL_ERROR "GREETER_LIBC=musl, but no musl was found (Debian: musl-tools); "
                       "set MUSL_LIBRARY_DIR and MUSL_INCLUDE_DIR, or use GREETER_LIBC=system")
 endif()
 

@@ -22,11 +22,6 @@ set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_GREETER_NUMKIT_SOURCE_STAGE "${PROJECT_BINARY_DIR}/_CPack_Packages/source-files")
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_GREETER_NUMKIT_SOURCE_STAGE};/")
 
-# What each package says it is, in the Debian and the RPM packages alike.
-set(greeter_summary "Prints hello world")
-set(greeter_description "greeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
-set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
-set(numkit_description "numkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
 
 # FILE compressed into the build's gz/ folder as Debian and Fedora ship it: -n keeps the name
 # and time out of the gzip header. Sets RESULT to the compressed file, which package_files makes.

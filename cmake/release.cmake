@@ -1,10 +1,10 @@
 # The release record, CHANGELOG: its entries, newest first, each a line "VERSION YYYY-MM-DD"
 # and its indented text, with a blank line before each entry but the first. The newest entry
-# must be this VERSION; its date is the man pages' and every package's. Sets GREETER_NUMKIT_RELEASE_DATE and
-# GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC), GREETER_NUMKIT_RELEASES (the entries'
-# versions, newest first) and, for each, GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT;
-# and makes the man pages, GREETER_MAN_PAGE and NUMKIT_MAN_PAGE. release_date() gives a release's date in any
-# format, for the packages' changelogs.
+# must be this VERSION; its date is the man pages' and every package's. Sets
+# GREETER_NUMKIT_RELEASE_DATE and GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC),
+# GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
+# GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
+# release_date() gives a release's date in any format, for the packages' changelogs.
 
 # Days since 1970-01-01 of a date in the Gregorian calendar.
 function(days_since_epoch year month day result)
@@ -71,8 +71,3 @@ if(NOT newest STREQUAL PROJECT_VERSION)
 endif()
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
 release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
-
-set(GREETER_MAN_PAGE "${PROJECT_BINARY_DIR}/man/greeter.1")
-configure_file(greeter/greeter.1.in "${GREETER_MAN_PAGE}" @ONLY)
-set(NUMKIT_MAN_PAGE "${PROJECT_BINARY_DIR}/man/numkit.3")
-configure_file(numkit/numkit.3.in "${NUMKIT_MAN_PAGE}" @ONLY)
