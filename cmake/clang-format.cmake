@@ -1,6 +1,5 @@
 # The sources' formatter: clang-format 14, since formatting differs between its major versions.
 # Sets clang_format_sources, and CLANG_FORMAT_VERSION to the major version found, if any.
-include_guard(GLOBAL)
 find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format-14 clang-format)
 set(clang_format_major 14)
 set(CLANG_FORMAT_VERSION "")

@@ -17,12 +17,13 @@ fail() { echo "FAIL: $*"; status=1; }
 # This build's registration and the fixture's, whose stand-in for a test that cannot run this
 # build may not have; a multi-config build's tests are registered for its configurations.
 fixture=$work/fixture
-"$CMAKE" -S "$here/fixture" -B "$fixture" "$@" >"$fixture.log" 2>&1 && "$CMAKE" --build "$fixture" >>"$fixture.log" 2>&1 ||
-  { cat "$fixture.log"; fail "the fixture does not build"; exit 1; }
 config_args=()
 [[ -z $config ]] || config_args=(-C "$config")
+"$CMAKE" -S "$here/fixture" -B "$fixture" "$@" >"$fixture.log" 2>&1 &&
+  "$CMAKE" --build "$fixture" ${config:+--config "$config"} >>"$fixture.log" 2>&1 ||
+  { cat "$fixture.log"; fail "the fixture does not build"; exit 1; }
 "$CTEST" --test-dir "$build_dir" "${config_args[@]}" --show-only=json-v1 >"$work/build.json"
-"$CTEST" --test-dir "$fixture" --show-only=json-v1 >"$work/fixture.json"
+"$CTEST" --test-dir "$fixture" "${config_args[@]}" --show-only=json-v1 >"$work/fixture.json"
 "$PYTHON" -c 'import json, sys; a, b = (json.load(open(f)) for f in sys.argv[1:3]); a["tests"] += b["tests"]
 json.dump(a, open(sys.argv[3], "w"))' "$work/build.json" "$work/fixture.json" "$work/registration.json"
 "$PYTHON" "$here/registration.py" "$work/registration.json" || status=1
@@ -57,7 +58,7 @@ broken "no kind" 'p.get("LABELS", {}).update(value=[])'
 runs=0
 expect() { # PATTERN CI OUTCOME [REASON]
   local log=$work/run-$((++runs)).log
-  CI=$2 "$CTEST" --test-dir "$fixture" -R "$1" -V >"$log" 2>&1 || true
+  CI=$2 "$CTEST" --test-dir "$fixture" "${config_args[@]}" -R "$1" -V >"$log" 2>&1 || true
   local results
   results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" | sed -E 's/ +[0-9.]+ sec$//; s/.*\.\.\.+ *//; s/^\*+//; s/ .*//')
   if [[ -z $results || -n $(grep -v -x "$3" <<<"$results") ]]; then
