@@ -19,8 +19,10 @@ name=${name:-${program##*/}}
 strip=${STRIP:-strip} valgrind=${VALGRIND:-valgrind}
 
 # Under /tmp whatever TMPDIR says, at a path of one length: glibc's start-up reads the
-# program's own path, and a longer one moves its count.
-work=$(mktemp -d /tmp/greeter-numkit-measure.XXXXXX)
+# program's own path, and a longer one moves its count. Removed however this script ends.
+source "$(dirname "$0")/private-folder.sh"
+private_folder /tmp greeter-numkit-measure
+work=$private
 trap 'rm -rf "$work"' EXIT
 "$strip" -o "$work/$name" "$program"
 size=$(stat -c %s "$work/$name")
@@ -28,7 +30,9 @@ instructions=-
 if command -v "$valgrind" >/dev/null; then
   # The program is found through PATH's "." from its own folder: no path of the caller's, such
   # as TMPDIR's, reaches its environment or argument vector, where it would move the count.
-  instructions=$(cd "$work" && env -i "PATH=.:/usr/bin:/bin" "$valgrind" --tool=callgrind \
-    --callgrind-out-file=/dev/null "$name" "$@" 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : //p')
+  # No gdbserver, whose pipes in /tmp a killed valgrind would leave behind.
+  instructions=$(cd "$work" && env -i "PATH=.:/usr/bin:/bin" "$valgrind" --tool=callgrind --vgdb=no \
+    --callgrind-out-file=/dev/null "$name" "$@" 2>&1 >/dev/null </dev/null {private_lock}>&- |
+    sed -n 's/.*Collected : //p')
 fi
 echo "$size ${instructions:--}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tests/support/isolated.sh, which every test that runs tools or builds goes through: the
 # caller's build-tool settings do not reach the command, its compiler flags do; the command
-# gets a HOME and TMPDIR of its own; and those are gone when it ends, also when it is killed
-# as a time limit kills it, by SIGKILL.
+# gets a HOME and TMPDIR of its own; its exit status is the command's; and those folders are
+# gone when it ends, also when it is killed as a time limit kills it, by SIGKILL, or with the
+# next run where it was killed before its watcher started.
 # Usage: isolation_test.sh WORK_DIR
 set -euo pipefail
 isolated=$(dirname "$0")/../support/isolated.sh
@@ -24,6 +25,26 @@ grep -qx 'CFLAGS=-O1' <<<"$seen" && grep -qx 'LDFLAGS=-s' <<<"$seen" || fail "th
 [[ $seen =~ home=$work/greeter-numkit-test\.[^/]+/home\ tmp=$work/greeter-numkit-test\.[^/]+/tmp ]] ||
   fail "no HOME and TMPDIR of its own: $(grep '^home=' <<<"$seen")"
 [[ -z $(find "$work" -mindepth 1) ]] || fail "left behind after it ended: $(find "$work" -mindepth 1)"
+
+# Its command's exit status is its own, failure included.
+for code in 0 1 3; do
+  got=0
+  TMPDIR=$work bash "$isolated" bash -c "exit $code" || got=$?
+  ((got == code)) || fail "a command that exits $code exits $got through isolated.sh"
+done
+
+# What a run killed before its watcher started left behind, a minute or more ago, goes with the
+# next run; a folder whose lock a run holds, or one just made, stays.
+mkdir "$work/greeter-numkit-test.left" "$work/greeter-numkit-test.held" "$work/greeter-numkit-test.new"
+touch "$work/greeter-numkit-test.left/.lock" "$work/greeter-numkit-test.held/.lock"
+touch -d '-2 minutes' "$work/greeter-numkit-test.left" "$work/greeter-numkit-test.held"
+exec {held}>"$work/greeter-numkit-test.held/.lock"
+flock "$held"
+TMPDIR=$work bash "$isolated" true {held}>&-
+[[ ! -e $work/greeter-numkit-test.left ]] || fail "a folder left by a killed run is still there"
+[[ -e $work/greeter-numkit-test.held && -e $work/greeter-numkit-test.new ]] || fail "a folder in use was removed"
+exec {held}>&-
+rm -rf "$work/greeter-numkit-test.held" "$work/greeter-numkit-test.new"
 
 # A command that says it has started, then ends with the wrapper, as ctest's kill would end it.
 TMPDIR=$work bash "$isolated" bash -c 'touch "$TMPDIR/started"; while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &

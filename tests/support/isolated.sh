@@ -3,10 +3,7 @@
 # settings (a make jobserver's descriptors, parallel levels, a generator, an install root),
 # which would reach the builds the test makes, and with a HOME and TMPDIR of its own, so that
 # what its tools write there (rpm's database, spell checkers' caches, scratch folders) lands
-# nowhere else. Those are removed when the test ends, however it ends: a time limit ends it
-# by SIGKILL, which no trap sees, so a watcher outside its process tree removes them then. The
-# watcher waits for a lock that only this script holds, which the kernel lets go of when the
-# script ends; a process id, which a busy machine soon gives to another process, would not do.
+# nowhere else. Those are removed when the test ends, however it ends (private-folder.sh).
 # The compiler and linker flags (CFLAGS, CXXFLAGS, LDFLAGS) are the builder's, and stay.
 # Usage: isolated.sh COMMAND [ARGUMENT...]
 set -euo pipefail
@@ -18,15 +15,13 @@ unset MAKEFLAGS MFLAGS GNUMAKEFLAGS MAKELEVEL MAKEOVERRIDES CMAKE_BUILD_PARALLEL
 # Some tools (rpmbuild) cannot work below a path that holds a space.
 parent=${TMPDIR:-/tmp}
 [[ $parent != *" "* && -d $parent && -w $parent ]] || parent=/tmp
-private=$(mktemp -d "$parent/greeter-numkit-test.XXXXXX")
-exec {lock}>"$private/.lock"
-flock "$lock"
-setsid -f flock "$private/.lock" rm -rf "$private" </dev/null >/dev/null 2>&1 {lock}>&-
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-folder.sh"
+private_folder "$parent" greeter-numkit-test
 # Reachable, not listable, by the unprivileged user a test may build as.
 chmod 711 "$private"
 mkdir -m 711 "$private/home" "$private/tmp"
 
 status=0
-HOME=$private/home TMPDIR=$private/tmp "$@" {lock}>&- || status=$?
+HOME=$private/home TMPDIR=$private/tmp "$@" {private_lock}>&- || status=$?
 rm -rf "$private"
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/measure.sh gives the same size and instruction count whatever the caller's
 # environment holds and wherever its TMPDIR lies: a large variable, which the program would
-# copy at start, and a deep TMPDIR, whose path a C library's start-up would read.
+# copy at start, and a deep TMPDIR, whose path a C library's start-up would read; and, killed,
+# it leaves nothing behind.
 # Usage: measure_test.sh PROGRAM STRIP VALGRIND
 set -euo pipefail
 program=$1
@@ -17,3 +18,27 @@ if [[ $plain != "$crowded" ]]; then
   exit 1
 fi
 echo "measured $plain either way"
+
+# Killed while valgrind runs, as a time limit kills a test's process group, it leaves nothing
+# in /tmp: neither its folder nor valgrind's gdbserver pipes.
+setsid bash "$measure" /bin/sleep 60 >/dev/null 2>&1 &
+group=$!
+folder=
+for _ in {1..300}; do
+  if pgrep -g "$group" -f callgrind >/dev/null; then
+    folder=$(compgen -G "/tmp/greeter-numkit-measure.*/sleep" | head -n 1 || true)
+    [[ -z $folder ]] || break
+  fi
+  sleep 0.1
+done
+[[ -n $folder ]] || { echo "FAIL: measure.sh did not start valgrind"; kill -KILL -- -"$group"; exit 1; }
+folder=$(dirname "$folder")
+processes=$(pgrep -g "$group")
+kill -KILL -- -"$group"
+wait "$group" 2>/dev/null || true
+for _ in {1..300}; do [[ -e $folder ]] || break; sleep 0.1; done
+[[ ! -e $folder ]] || { echo "FAIL: killed, measure.sh left $folder"; exit 1; }
+for pid in $processes; do
+  ! compgen -G "/tmp/vgdb-pipe-*-$pid-*" >/dev/null || { echo "FAIL: killed, valgrind left its pipes in /tmp"; exit 1; }
+done
+echo "killed, measure.sh left nothing behind"
