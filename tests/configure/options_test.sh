@@ -188,7 +188,9 @@ release_on() { # DATE
   release_copy && with_entry "$1" && set_version "$next"
   expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_MAINTAINER="$maintainer"
   grep -qx "\\.TH GREETER 1 $1 \"greeter ${next//./\\.}\" \"User Commands\"" "$build/man/greeter.1" ||
-    fail "the man page is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/greeter.1")"
+    fail "greeter(1) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/greeter.1")"
+  grep -qx "\\.TH NUMKIT 3 $1 \"numkit ${next//./\\.}\" \"Library Functions Manual\"" "$build/man/numkit.3" ||
+    fail "numkit(3) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/numkit.3")"
   grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d "$1" +%s)\"" "$build/CPackConfig.cmake" ||
     fail "the packages are not dated from CHANGELOG"
   grep -qxF " -- $maintainer  $(LC_ALL=C date -u -d "$1" '+%a, %d %b %Y %T +0000')" "$build/debian/changelog" ||

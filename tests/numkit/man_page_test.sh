@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# numkit(3) says what the object is and does: the names in its NAME line are the object's
+# exported names; its synopsis declares them as numkit.h does; what it states of their values
+# is what a program linked with the object prints (stated_values.c, in the page's words); its
+# footer names this version and release day.
+# Usage: man_page_test.sh MAN NM PAGE HEADER OBJECT STATED_VALUES VERSION RELEASE_DATE
+set -euo pipefail
+man=$1 nm=$2 page=$3 header=$4 object=$5 stated_values=$6 version=$7 date=$8
+rendered=$(LC_ALL=C MANWIDTH=1000 "$man" -l -P cat "$page")
+words() { tr -s ' \t' ' ' | sed 's/^ //; s/ $//'; }
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+named=$(sed -n '/^NAME$/{n;p}' <<<"$rendered" | sed 's/ - .*//; s/^ *numkit, //' | tr -d ' ' | tr , '\n' | LC_ALL=C sort)
+exported=$("$nm" --defined-only --extern-only --format=just-symbols "$object" | LC_ALL=C sort)
+[[ $named == "$exported" ]] || fail "NAME lists $(echo $named), the object exports $(echo $exported)"
+
+# Declarations as C reads them: the header's without its export mark, spaces around * alike.
+declarations() { sed -E 's/NUMKIT_EXPORT //; s/ *\* */ */g' | words | LC_ALL=C sort; }
+synopsis=$(sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p' <<<"$rendered" | grep -E '^ *(int32_t|void|extern) .*;$' | declarations)
+declared=$(grep -E '^(extern )?NUMKIT_EXPORT .*;$' "$header" | declarations)
+[[ $synopsis == "$declared" ]] || fail "the synopsis declares:
+$synopsis
+numkit.h:
+$declared"
+
+text=$(words <<<"$rendered" | tr '\n' ' ' | words)
+while IFS= read -r statement; do
+  [[ $text == *"$statement"* ]] || fail "the page does not say what the object does: $statement"
+done < <("$stated_values")
+
+footer=$(tail -n 1 <<<"$rendered" | words)
+[[ $footer == "numkit $version $date NUMKIT(3)" ]] || fail "the footer is '$footer', not this version and release day"
+((status)) || echo "numkit(3) names, declares and states what the object exports and does, for numkit $version of $date"
+exit $status
