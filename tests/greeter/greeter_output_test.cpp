@@ -4,9 +4,11 @@
 #include "greeter_process.h"
 #include "not_run.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -261,8 +263,12 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
             execve(greeter_path(), argv, environ);
             _exit(127);
         }
-        if (pid > 0)
-            children.push_back(pid);
+        // A limit on processes is the machine's, not a mixed line: say so, not a count.
+        if (pid < 0) {
+            ADD_FAILURE() << "fork of copy " << i << ": " << std::strerror(errno);
+            break;
+        }
+        children.push_back(pid);
     }
     close(err[1]);
     close(full);
@@ -275,7 +281,22 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
     std::istringstream in(lines);
     for (std::string line; std::getline(in, line);)
         ++seen[line];
-    EXPECT_EQ(seen, (std::map<std::string, int>{{"greeter: write error: No space left on device", copies}}));
+    EXPECT_EQ(seen, (std::map<std::string, int>{
+                        {"greeter: write error: No space left on device", static_cast<int>(children.size())}}));
+    EXPECT_EQ(children.size(), static_cast<size_t>(copies));
+}
+
+// The judgement of a run says no to what greeter must not do: a program that prints the line
+// and exits 0 but writes to standard error, or exits 1, or prints another line.
+Outcome judged;
+TEST(GreeterJudgement, RefusesWhatIsNotTheGreeting)
+{
+    judged = run_greeter(Launch{.program = "/bin/sh", .args = {"-c", "echo hello world; echo oops >&2"}});
+    EXPECT_NONFATAL_FAILURE(expect_greeting(judged), "oops");
+    judged = run_greeter(Launch{.program = "/bin/sh", .args = {"-c", "echo hello world; exit 1"}});
+    EXPECT_NONFATAL_FAILURE(expect_greeting(judged), "o.status");
+    judged = run_greeter(Launch{.program = "/bin/sh", .args = {"-c", "echo hello, world"}});
+    EXPECT_NONFATAL_FAILURE(expect_greeting(judged), "hello, world");
 }
 
 TEST(GreeterOutputGone, ExitsOneWithoutASignalWhenStdoutAndStderrAreClosed)

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -114,6 +117,8 @@ Child start_greeter(const Launch& launch)
     const Child child{-1, temp_file(), temp_file(), launch.trace_writes};
     const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
         dup2(null, 0);
         dup2(child.out, 1);

@@ -49,4 +49,16 @@ for flags in "${flag_sets[@]}"; do
     status=1
   fi
 done
+# The object tests must say no to numkit.cpp compiled under such flags without numkit's own
+# options, each item in a section of its own.
+bare=(-ffunction-sections -fdata-sections -fPIC)
+"$CXX" -std=c++20 -O2 "${bare[@]}" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$work/bare.o"
+"$CC" -shared "$work/bare.o" -o "$work/bare.so"
+if NUMKIT_OBJECT_UNDER_TEST=$work/bare.o NUMKIT_SHARED_LIBRARY_UNDER_TEST=$work/bare.so "$object_test" \
+  --gtest_brief=1 >"$work/log" 2>&1; then
+  echo "FAIL: the object tests take numkit.cpp built with ${bare[*]} alone"
+  status=1
+else
+  echo "$compiler ${bare[*]}, without numkit's options: refused"
+fi
 exit $status

@@ -166,6 +166,12 @@ TEST_F(NumkitObject, IsMarkedForIndirectBranchTrackingAndShadowStacks)
     EXPECT_TRUE(features & GNU_PROPERTY_X86_FEATURE_1_SHSTK);
 }
 
+// The reader that says so tells a library with one.
+TEST(NumkitSharedLibrary, TextRelocationsAreSeenWhereThereAreSome)
+{
+    EXPECT_TRUE(ElfImage{TEXT_RELOCATION_PATH}.has_text_relocations());
+}
+
 TEST(NumkitSharedLibrary, LinksWithoutTextRelocationsAndExportsTheNames)
 {
     ElfImage elf{under_test("NUMKIT_SHARED_LIBRARY_UNDER_TEST", NUMKIT_SHARED_LIBRARY_PATH)};

@@ -2,34 +2,44 @@
 # my_pow must cost the same for every base and grow exactly linearly with the exponent:
 # one multiplication per step, no squaring and no shortcut for 0, 1 or -1. Counted in
 # instructions inside my_pow by callgrind, so the result does not depend on machine load.
-# Usage: pow_cost_test.sh VALGRIND DRIVER
+# The same count must refuse a my_pow that does more a step for one base (UNEVEN_DRIVER).
+# Usage: pow_cost_test.sh VALGRIND DRIVER UNEVEN_DRIVER
 set -euo pipefail
-valgrind=$1 driver=$2
+valgrind=$1 driver=$2 uneven_driver=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cost() { # BASE EXPONENT
-  local out=$work/callgrind.$1.$2
-  "$valgrind" --tool=callgrind --toggle-collect=my_pow --callgrind-out-file="$out" "$driver" "$1" "$2" \
+cost() { # DRIVER BASE EXPONENT
+  local out=$work/callgrind.$2.$3
+  "$valgrind" --tool=callgrind --vgdb=no --toggle-collect=my_pow --callgrind-out-file="$out" "$1" "$2" "$3" \
     >/dev/null 2>"$work/log" || { cat "$work/log"; exit 1; }
   sed -n 's/^totals: *//p' "$out"
 }
 
 n=1000
-status=0
-step=
-for base in 0 1 -1 2 3; do
-  c1=$(cost "$base" $n) c2=$(cost "$base" $((2 * n))) c4=$(cost "$base" $((4 * n)))
-  d1=$((c2 - c1)) d2=$((c4 - c2))
-  echo "base $base: $c1, $c2, $c4 instructions at exponents $n, $((2 * n)), $((4 * n))"
-  if ((d1 < n || d2 != 2 * d1)); then
-    echo "FAIL: base $base does not grow by at least one instruction a step, linearly"
-    status=1
-  fi
-  if [[ -n $step && $d1 != "$step" ]]; then
-    echo "FAIL: base $base costs $d1 for $n more steps, other bases $step"
-    status=1
-  fi
-  step=${step:-$d1}
-done
-exit $status
+linear() { # DRIVER: whether its my_pow costs alike for every base, linearly
+  local base c1 c2 c4 d1 d2 step= status=0
+  for base in 0 1 -1 2 3; do
+    c1=$(cost "$1" "$base" $n) c2=$(cost "$1" "$base" $((2 * n))) c4=$(cost "$1" "$base" $((4 * n)))
+    d1=$((c2 - c1)) d2=$((c4 - c2))
+    echo "base $base: $c1, $c2, $c4 instructions at exponents $n, $((2 * n)), $((4 * n))"
+    if ((d1 < n || d2 != 2 * d1)); then
+      echo "base $base does not grow by at least one instruction a step, linearly"
+      status=1
+    fi
+    if [[ -n $step && $d1 != "$step" ]]; then
+      echo "base $base costs $d1 for $n more steps, other bases $step"
+      status=1
+    fi
+    step=${step:-$d1}
+  done
+  return $status
+}
+
+linear "$driver" || { echo "FAIL: my_pow's cost is not the same for every base and linear"; exit 1; }
+if linear "$uneven_driver" >"$work/uneven.log"; then
+  cat "$work/uneven.log"
+  echo "FAIL: the count takes a my_pow that does more a step for base 2 for one that costs the same"
+  exit 1
+fi
+echo "a my_pow that does more a step for base 2 is refused"

@@ -4,7 +4,8 @@
 # load and store the program makes; the driver touches the integer only through triple.
 # Checked for the shipped numkit.o, and for numkit.cpp compiled with the shipped flags by
 # GCC or by Clang at -O0, -O1, -O2 and -Os, since any of them is a user's build.
-# Usage: triple_access_test.sh VALGRIND DRIVER, for the shipped object's DRIVER, or
+# Usage: triple_access_test.sh VALGRIND DRIVER TWICE_DRIVER, for the shipped object's DRIVER and
+#        one whose triple reads twice, which the count must refuse, or
 #        triple_access_test.sh VALGRIND gcc|clang
 # Environment, for gcc and clang: NUMKIT_SOURCE DRIVER_SOURCE INCLUDE_DIR CC GXX CLANGXX, and
 # GCC_OPTIONS and CLANG_OPTIONS, the shipped flags as each compiler takes them.
@@ -37,6 +38,10 @@ case $driver in
   clang) cxx=$CLANGXX options=$CLANG_OPTIONS ;;
   *)
     check shipped "$driver"
+    check_output=$(check "reading twice" "$3")
+    [[ $check_output == *" 2 load(s) and 1 store(s)"* ]] ||
+      { echo "FAIL: the count takes a triple that reads twice for one that reads once: $check_output"; status=1; }
+    echo "a triple that reads twice is refused"
     exit $status
     ;;
 esac

@@ -72,6 +72,14 @@ mv "$prefix" "$WORK/moved"
 cmake_client "$WORK/moved" cmake-client-moved
 pkgconfig_client "$WORK/moved" pkgconfig-client-moved
 
+# The pkg-config client refuses a tree whose pkg-config file names a folder outside it, one
+# that would serve it all the same.
+cp -a "$WORK/moved" "$WORK/leaky"
+cp -a "$WORK/moved/$INCLUDEDIR" "$WORK/outside"
+sed -i "s|^includedir=.*|includedir=$WORK/outside|" "$WORK/leaky/$LIBDIR/pkgconfig/numkit.pc"
+! (pkgconfig_client "$WORK/leaky" pkgconfig-client-leaky) 2>/dev/null ||
+  fail "the pkg-config client takes flags that point outside the tree"
+
 DESTDIR=$WORK/stage install_tree
 while IFS= read -r f; do
   [[ -f $WORK/stage$INSTALL_PREFIX/$f ]] || fail "DESTDIR install lacks $INSTALL_PREFIX/$f"

@@ -115,6 +115,17 @@ while IFS= read -r p; do
   same "packages/$p"
 done <<<"$packages"
 
-"$PYTHON" "$(dirname "$0")/artefact_structure.py" "${builds[0]}/packages" "$VERSION" "$maintainer" \
-  "$source_dir/LICENSE" "$READELF" || status=1
+structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
+structure "${builds[0]}/packages" || status=1
+# The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
+doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64
+cp -a "${builds[0]}/packages" "$doctored"
+mkdir "$work/unpacked"
+tar -C "$work/unpacked" -xzf "$doctored/$top.tar.gz"
+chmod 600 "$work/unpacked/$top/share/doc/greeter_numkit/LICENSE"
+tar -C "$work/unpacked" --sort=name --owner=0 --group=0 --numeric-owner -czf "$doctored/$top.tar.gz" "$top"
+if structure "$doctored" >"$work/doctored.log"; then
+  echo "FAIL: artefact_structure.py accepts a file of mode 0600"
+  status=1
+fi
 exit $status

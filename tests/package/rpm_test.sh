@@ -17,14 +17,25 @@ packages=$WORK/packages
 greeter=greeter-$VERSION-1.x86_64.rpm numkit=numkit-devel-$VERSION-1.x86_64.rpm
 made=$(find "$packages" -maxdepth 1 -name '*.rpm' -printf '%P\n' | LC_ALL=C sort)
 [[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
-# Where the build folder's path holds a space, cpack works in a folder under TMPDIR, which goes
-# once cpack has ended.
-for _ in {1..50}; do
-  leftover=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'greeter-numkit-rpm-*')
-  [[ -n $leftover ]] || break
-  sleep 0.1
+# Into a folder whose path holds a space, in which rpmbuild cannot work, cpack works in a folder
+# under TMPDIR, or under /tmp where TMPDIR's path holds a space too, and the packages land where
+# they were asked for. The working folder goes once cpack has ended, which on a loaded machine
+# its watcher may see late.
+for tmp in "$TMPDIR" "$TMPDIR/with space"; do
+  mkdir -p "$tmp"
+  parent=$tmp
+  [[ $tmp != *" "* ]] || parent=/tmp
+  out="$WORK/packages with space"
+  rm -rf "$out"
+  TMPDIR=$tmp "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$out" --verbose \
+    >"$WORK/spaced.log" 2>&1 || { cat "$WORK/spaced.log"; fail "cpack -G RPM into $out"; }
+  [[ -f $out/$greeter && -f $out/$numkit ]] || fail "cpack into $out with TMPDIR=$tmp made no packages there"
+  working=$(grep -o "Installing: $parent/greeter-numkit-rpm-[0-9a-f]*/" "$WORK/spaced.log" | head -n 1 | sed 's/^Installing: //')
+  [[ -n $working ]] || fail "with TMPDIR=$tmp, cpack did not work in $parent"
+  for _ in {1..300}; do [[ -e $working ]] || break; sleep 0.1; done
+  [[ ! -e $working ]] || fail "cpack left its working folder behind: $working"
 done
-[[ -z $leftover ]] || fail "cpack left its working folder behind: $leftover"
+echo "into a folder with a space, cpack works under TMPDIR, or /tmp, and leaves nothing there"
 # In the C locale: rpm prints dates in the builder's, and the expected values are written in C's.
 rpm_q() { LC_ALL=C "$RPM" -qp "$@" 2>/dev/null; }
 
@@ -103,10 +114,16 @@ mkdir "$WORK/extracted"
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
 
-LC_ALL=C "$RPMLINT" -c "$RPMLINT_CONFIG" "$packages/$greeter" "$packages/$numkit" >"$WORK/rpmlint.log" 2>&1 ||
-  { cat "$WORK/rpmlint.log"; fail "rpmlint"; }
-grep -q ' 0 errors, 0 warnings' "$WORK/rpmlint.log" || { cat "$WORK/rpmlint.log"; fail "rpmlint reports findings"; }
+# rpmlint with a configuration, as clean as it must be; and, with one filter of a warning
+# fewer, which leaves its exit status 0, not.
+rpmlint_clean() { # CONFIG
+  LC_ALL=C "$RPMLINT" -c "$1" "$packages/$greeter" "$packages/$numkit" >"$WORK/rpmlint.log" 2>&1 &&
+    grep -q ' 0 errors, 0 warnings' "$WORK/rpmlint.log"
+}
+rpmlint_clean "$RPMLINT_CONFIG" || { cat "$WORK/rpmlint.log"; fail "rpmlint reports findings"; }
 echo "rpmlint: 0 errors, 0 warnings"
+grep -v '"no-url-tag",' "$RPMLINT_CONFIG" >"$WORK/rpmlint-less.toml"
+! rpmlint_clean "$WORK/rpmlint-less.toml" || fail "the check of rpmlint's findings misses a warning without its filter"
 
 # A scratch root, as a Fedora machine would install them: no --nodeps.
 root=$WORK/root
