@@ -46,8 +46,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # The Multi-Arch field, for which CPack has no setting: after Maintainer, in CPack's order;
     # Installed-Size as dpkg-gencontrol counts it, a KiB rounded up for each file and one for
     # each other entry, the package's own folder and its control folder, where CPack counts
-    # file system blocks; and
-    # control.tar.gz packed again in its own member order, owned by root, dated as the rest.
+    # file system blocks; and control.tar.gz packed again in its own member order, owned by
+    # root, dated as the rest.
     set(control "${unpacked}/control")
     file(MAKE_DIRECTORY "${control}")
     execute_process(COMMAND tar -C "${control}" -xmzf "${unpacked}/control.tar.gz" COMMAND_ERROR_IS_FATAL ANY)

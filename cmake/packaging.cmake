@@ -22,7 +22,6 @@ set(CPACK_GREETER_NUMKIT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_GREETER_NUMKIT_SOURCE_STAGE "${PROJECT_BINARY_DIR}/_CPack_Packages/source-files")
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_GREETER_NUMKIT_SOURCE_STAGE};/")
 
-
 # FILE compressed into the build's gz/ folder as Debian and Fedora ship it: -n keeps the name
 # and time out of the gzip header. Sets RESULT to the compressed file, which package_files makes.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)

@@ -65,6 +65,6 @@ endforeach()
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/rpm/changelog" CONTENT "${rpm_changelog}" @ONLY)
 set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_BINARY_DIR}/rpm/changelog")
 
-# The spec that Fedora's rpmbuild builds from, with the same summaries, descriptions and changelog.
+# The RPM spec that Fedora's rpmbuild builds from, with the same summaries, descriptions and changelog.
 string(STRIP "${rpm_changelog}" RPM_CHANGELOG)
 configure_file(packaging/fedora/greeter-numkit.spec.in "${PROJECT_BINARY_DIR}/rpm/greeter-numkit.spec" @ONLY)
