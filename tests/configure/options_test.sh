@@ -131,8 +131,9 @@ case_packed_relocations_by_lld() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
     "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
 }
+# In one configuration's flags, under a generator that builds several.
 case_packed_relocations_per_configuration() {
-  expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= \
+  expect configures "$packed" -G "Ninja Multi-Config" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS= \
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
 }
 case_unpacked_relocations() {
