@@ -9,10 +9,15 @@
 private_folder() { # PARENT PREFIX
   local parent=$1 prefix=$2 folder
   while IFS= read -r -d '' folder; do
-    flock -n "$folder/.lock" true 2>/dev/null && rm -rf "$folder"
+    if ! { flock -n 3; } 3<"$folder/.lock" 2>/dev/null && [[ -e $folder/.lock ]]; then
+      continue # its lock is held
+    fi
+    rm -rf "$folder"
   done < <(find "$parent" -mindepth 1 -maxdepth 1 -name "$prefix.*" -type d -mmin +1 -print0 2>/dev/null)
   private=$(mktemp -d "$parent/$prefix.XXXXXX")
   exec {private_lock}>"$private/.lock"
   flock "$private_lock"
-  setsid -f flock "$private/.lock" rm -rf "$private" </dev/null >/dev/null 2>&1 {private_lock}>&-
+  # The watcher opens the lock without creating it, so that it never puts a file back into a
+  # folder that the script is removing itself; a folder already gone has nothing to watch.
+  setsid -f sh -c 'exec 3<"$0/.lock" && flock 3 && rm -rf "$0"' "$private" </dev/null >/dev/null 2>&1 {private_lock}>&-
 }
