@@ -131,10 +131,10 @@ case_packed_relocations_by_lld() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
     "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
 }
-# In one configuration's flags, under a generator that builds several.
+# In one configuration's flags, under a generator that builds several, whatever this build's is.
 case_packed_relocations_per_configuration() {
-  expect configures "$packed" -G "Ninja Multi-Config" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS= \
-    -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
+  expect configures "$packed" -G "Ninja Multi-Config" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" -DGREETER_LIBC=musl \
+    -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Wl,-z,pack-relative-relocs
 }
 case_unpacked_relocations() {
   expect configures "no $packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,nopack-relative-relocs
