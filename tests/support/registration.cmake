@@ -14,11 +14,15 @@ set(registration_slots_builds 2)      # builds projects of its own
 set(registration_slots_one-process 1) # runs one heavy process at a time: valgrind, cpack, configure
 set(registration_slots_inline 0)      # quick, in its own process
 
-# The labels and properties every test gets: KIND's slots, the folder's time limit.
-function(registration_rules name kind)
+function(registration_time_limit name)
   if(NOT time_limit)
     message(FATAL_ERROR "${name}: set(time_limit SECONDS) in ${CMAKE_CURRENT_LIST_FILE} before adding tests")
   endif()
+endfunction()
+
+# The labels and properties every test gets: KIND's slots, the folder's time limit.
+function(registration_rules name kind)
+  registration_time_limit(${name})
   set(labels ${kind} ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${time_limit} LABELS "${labels}")
   if(registration_slots_${kind})
@@ -85,9 +89,7 @@ endfunction()
 function(add_gtests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "")
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-  if(NOT time_limit)
-    message(FATAL_ERROR "${target}: set(time_limit SECONDS) in ${CMAKE_CURRENT_LIST_FILE} before adding tests")
-  endif()
+  registration_time_limit(${target})
   gtest_discover_tests(${target} TEST_PREFIX "${folder}.${arg_PREFIX}"
                        PROPERTIES TIMEOUT ${time_limit} LABELS gtest)
 endfunction()

@@ -102,9 +102,11 @@ case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-instal
 
 # Every package that configure's messages or a test's not-run reason tells the user to install
 # is in the list: each hint, in the build's own files and the tests', is "(Debian: PACKAGE...)".
-named=$(grep -rhoE --include=CMakeLists.txt --include='*.cmake' '\(Debian( [0-9]+)?: [^);"]*' \
-  "$source_dir/CMakeLists.txt" "$source_dir/cmake" "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" \
-  "$source_dir/bench" |
+hints() { # GREP_OPTION... PATTERN: searched in the build's and the tests' CMake files
+  grep -r --include=CMakeLists.txt --include='*.cmake' "$@" "$source_dir/CMakeLists.txt" "$source_dir/cmake" \
+    "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" "$source_dir/bench"
+}
+named=$(hints -hoE '\(Debian( [0-9]+)?: [^);"]*' |
   sed -E 's/^\(Debian( [0-9]+)?: //' | tr ' ,' '\n\n' | grep -E '^[a-z0-9][a-z0-9+.-]+$' | LC_ALL=C sort -u)
 [[ -n $named ]] || { echo "FAIL: no package named in configure's hints"; status=1; }
 listed=" ${packages[*]} "
@@ -112,8 +114,7 @@ for p in $named; do
   [[ $listed == *" $p "* ]] || { echo "FAIL: $p is named by a hint but not installed"; status=1; }
 done
 echo "packages the hints name: $(echo $named)"
-other=$(grep -rnE --include=CMakeLists.txt --include='*.cmake' 'apt(-get)? install' "$source_dir/CMakeLists.txt" \
-  "$source_dir/cmake" "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" "$source_dir/bench" || true)
+other=$(hints -nE 'apt(-get)? install' || true)
 [[ -z $other ]] || { echo "FAIL: hints in another phrasing than (Debian: PACKAGE): $other"; status=1; }
 
 # And every tool the README's two commands and the presets run: CMake, the presets'
