@@ -31,10 +31,20 @@ endfunction()
 # A release's date in FORMAT, as string(TIMESTAMP) writes it.
 function(release_date release format result)
   release_epoch(${release} epoch)
-  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  # Put back exactly what the builder gave: an unset variable set empty is one that newer
+  # compilers refuse on every later run at configure time.
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    unset(saved)
+  endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
   string(TIMESTAMP date "${format}" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  if(DEFINED saved)
+    set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
   set(${result} "${date}" PARENT_SCOPE)
 endfunction()
 
