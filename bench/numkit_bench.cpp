@@ -110,12 +110,13 @@ public:
 int main(int argc, char** argv)
 {
     // Defaults that come first, so any given on the command line win.
-    std::vector<char*> args = {argv[0]};
     char repetitions[] = "--benchmark_repetitions=9";
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, interleave, aggregates});
-    args.insert(args.end(), argv + 1, argv + argc);
+    std::vector<char*> args = {argv[0], repetitions, interleave, aggregates};
+    // One at a time: GCC 11 takes a range insert here for an overflow (-Wstringop-overflow).
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
