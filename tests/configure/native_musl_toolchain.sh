@@ -30,9 +30,14 @@ relocated=$toolchain/gcc
 mkdir -p "$relocated/bin" "$relocated/lib/gcc/$machine/$version"
 cp "$(readlink -f "$GCC")" "$relocated/bin/gcc"
 cp "$(readlink -f "$GXX")" "$relocated/bin/g++"
-for f in cc1 cc1plus collect2 lto1 lto-wrapper liblto_plugin.so include crtbegin.o crtbeginS.o crtbeginT.o crtend.o \
-  crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
+for f in include crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
   [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
+done
+# The programs from where the driver finds them, which is not always beside libgcc.a (GCC 14
+# keeps them in libexec), and the LTO plugin from beside them.
+programs=$(dirname "$("$GXX" -print-prog-name=cc1)")
+for f in cc1 cc1plus collect2 lto1 lto-wrapper liblto_plugin.so; do
+  [[ -e $programs/$f ]] && ln -s "$programs/$f" "$relocated/lib/gcc/$machine/$version/$f"
 done
 for tool in gcc g++; do
   cat >"$toolchain/bin/$triple-$tool" <<END
