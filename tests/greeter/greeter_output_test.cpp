@@ -159,14 +159,17 @@ TEST(GreeterOutput, WritesTheLineIntoAPipe)
 
 TEST(GreeterOutput, WritesTheLineToATerminal)
 {
-    if (access("/dev/ptmx", F_OK) != 0)
-        NOT_RUN_HERE("no /dev/ptmx on this machine: no terminal to write to");
+    // /dev/ptmx can be there with no devpts behind it, as in a build chroot.
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(grantpt(terminal), 0);
-    ASSERT_EQ(unlockpt(terminal), 0);
-    const int line = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(line, 0);
+    if (terminal < 0)
+        NOT_RUN_HERE("no terminal to write to: posix_openpt: " << std::strerror(errno));
+    const char* name = grantpt(terminal) == 0 && unlockpt(terminal) == 0 ? ptsname(terminal) : nullptr;
+    const int line = name ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (line < 0) {
+        const int error = errno;
+        close(terminal);
+        NOT_RUN_HERE("no terminal to write to: its other side does not open: " << std::strerror(error));
+    }
     termios raw{};
     ASSERT_EQ(tcgetattr(line, &raw), 0);
     cfmakeraw(&raw); // no \n to \r\n translation
