@@ -36,8 +36,9 @@ for tmp in "$TMPDIR" "$TMPDIR/with space"; do
   [[ ! -e $working ]] || fail "cpack left its working folder behind: $working"
 done
 echo "into a folder with a space, cpack works under TMPDIR, or /tmp, and leaves nothing there"
-# In the C locale: rpm prints dates in the builder's, and the expected values are written in C's.
-rpm_q() { LC_ALL=C "$RPM" -qp "$@" 2>/dev/null; }
+# In the C locale: rpm prints dates in the builder's, and the expected values are written in C's;
+# rpm prints the changelog's dates in local time, and they are written at 12:00 UTC, so in UTC.
+rpm_q() { LC_ALL=C TZ=UTC "$RPM" -qp "$@" 2>/dev/null; }
 
 # Each package's files: mode, owner, group and path.
 check_files() { # PACKAGE EXPECTED_LINES
@@ -125,12 +126,24 @@ echo "rpmlint: 0 errors, 0 warnings"
 grep -v '"no-url-tag",' "$RPMLINT_CONFIG" >"$WORK/rpmlint-less.toml"
 ! rpmlint_clean "$WORK/rpmlint-less.toml" || fail "the check of rpmlint's findings misses a warning without its filter"
 
-# A scratch root, as a Fedora machine would install them: no --nodeps.
+# A scratch root, as a Fedora machine would install them: no --nodeps. rpm --root changes root,
+# which needs root or a user namespace; a build chroot grants neither, so there rpm checks the
+# install against an empty database of the root's (--test: dependencies and conflicts), and the
+# files come out as rpm2cpio unpacks them.
 root=$WORK/root
-"$RPM" --root "$root" --initdb
-"$RPM" --root "$root" -i "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
-  { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
+if (($(id -u) == 0)) || unshare --user --map-root-user true 2>/dev/null; then
+  "$RPM" --root "$root" --initdb
+  "$RPM" --root "$root" -i "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
+  how="installed into a scratch root"
+else
+  "$RPM" --dbpath "$root/var/lib/rpm" --initdb
+  "$RPM" --dbpath "$root/var/lib/rpm" -i --test "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log"; fail "rpm -i --test against an empty database"; }
+  for p in "$greeter" "$numkit"; do (cd "$root" && rpm2cpio "$packages/$p" | cpio -idm --quiet); done
+  how="no user namespace here for rpm --root: rpm -i --test passes against an empty database, and unpacked"
+fi
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
 LIBDIR=lib64 pkgconfig_client "$root/usr" client
-echo "installed into a scratch root without --nodeps; greeter runs, and a client links numkit.o there"
+echo "$how without --nodeps; greeter runs, and a client links numkit.o there"
 echo "RPM test passed"
