@@ -37,6 +37,7 @@ endfunction()
 compressed_for_packages("${GREETER_MAN_PAGE}" greeter_man_page_gz)
 compressed_for_packages("${NUMKIT_MAN_PAGE}" numkit_man_page_gz)
 
+include(cmake/dependencies.cmake)
 include(cmake/debian.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL debian_greeter debian_numkit)

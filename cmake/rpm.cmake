@@ -67,4 +67,13 @@ set(CPACK_RPM_CHANGELOG_FILE "${PROJECT_BINARY_DIR}/rpm/changelog")
 
 # The RPM spec that Fedora's rpmbuild builds from, with the same summaries, descriptions and changelog.
 string(STRIP "${rpm_changelog}" RPM_CHANGELOG)
+set(FEDORA_BUILD_REQUIRES "")
+foreach(who build tests)
+  dependencies(fedora ${who} packages)
+  list(TRANSFORM packages REPLACE ":(.*)" " >= \\1")
+  list(TRANSFORM packages PREPEND "BuildRequires:  ")
+  list(JOIN packages "\n" packages)
+  string(APPEND FEDORA_BUILD_REQUIRES "${packages}\n")
+endforeach()
+string(STRIP "${FEDORA_BUILD_REQUIRES}" FEDORA_BUILD_REQUIRES)
 configure_file(packaging/fedora/greeter-numkit.spec.in "${PROJECT_BINARY_DIR}/rpm/greeter-numkit.spec" @ONLY)

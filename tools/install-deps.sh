@@ -5,9 +5,18 @@
 # one a line. INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
 
-packages=(cmake ninja-build make gcc g++ clang lld libgtest-dev libbenchmark-dev musl-tools pkgconf clang-format groff-base
-  man-db git valgrind dpkg dpkg-dev lintian faketime locales meson python3 python3-debian rpm rpmlint
-  debhelper makepkg pacman-package-manager libarchive-tools zstd elfutils)
+# The Debian column of tools/dependencies.txt, every row, and the oldest CMake that works.
+here=.
+[[ $0 != */* ]] || here=${0%/*}
+packages=()
+while read -r who debian _ _ version; do
+  [[ -z $who || $who == \#* ]] && continue
+  [[ $debian != cmake ]] || cmake_version=$version
+  if [[ $debian != - ]]; then
+    IFS=, read -r -a names <<<"$debian"
+    packages+=("${names[@]}")
+  fi
+done <"$here/dependencies.txt"
 
 if [[ ${1-} == --list ]]; then
   printf '%s\n' "${packages[@]}"
@@ -36,12 +45,12 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-# The presets need CMake 3.25: older Debian and Ubuntu releases ship an older one.
+# Older Debian and Ubuntu releases ship an older CMake than the build needs.
 check_cmake() {
   local version
   version=$(cmake --version 2>/dev/null | sed -n 's/^cmake version \([0-9]*\.[0-9]*\).*/\1/p')
-  if [[ -z $version ]] || ! printf '3.25\n%s\n' "$version" | sort -V -C; then
-    echo "CMake ${version:-(none)} is too old: 3.25 or newer is needed (Debian: bookworm or its backports)" >&2
+  if [[ -z $version ]] || ! printf '%s\n%s\n' "$cmake_version" "$version" | sort -V -C; then
+    echo "CMake ${version:-(none)} is too old: $cmake_version or newer is needed (Debian: bookworm or its backports)" >&2
     exit 1
   fi
 }

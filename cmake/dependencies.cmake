@@ -1,0 +1,33 @@
+# tools/dependencies.txt, the one list of what the build and the tests need, read for the
+# distributions' recipes. dependencies(DISTRIBUTION WHO RESULT) sets RESULT to the packages of
+# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests or ci) needs, in the list's
+# order, each as NAME or, where the list sets an oldest version, NAME:VERSION.
+set(dependencies_file "${PROJECT_SOURCE_DIR}/tools/dependencies.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dependencies_file}")
+file(STRINGS "${dependencies_file}" dependencies_rows REGEX "^[a-z]")
+
+function(dependencies distribution who result)
+  set(column_debian 1)
+  set(column_arch 2)
+  set(column_fedora 3)
+  set(packages)
+  foreach(row IN LISTS dependencies_rows)
+    string(REGEX REPLACE " +" ";" fields "${row}")
+    list(GET fields 0 row_who)
+    list(GET fields ${column_${distribution}} names)
+    list(GET fields 4 version)
+    if(NOT row_who STREQUAL who OR names STREQUAL "-")
+      continue()
+    endif()
+    string(REPLACE "," ";" names "${names}")
+    foreach(name IN LISTS names)
+      if(version STREQUAL "-")
+        list(APPEND packages "${name}")
+      else()
+        list(APPEND packages "${name}:${version}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES packages)
+  set(${result} "${packages}" PARENT_SCOPE)
+endfunction()
