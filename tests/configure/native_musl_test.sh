@@ -19,14 +19,18 @@ rm -rf "$work" && mkdir -p "$work"
 toolchain=$(mktemp -d)
 trap 'rm -rf "$toolchain"' EXIT
 source "$(dirname "$0")/native_musl_toolchain.sh" "$toolchain" "$musl_lib" "$musl_include"
+source "$(dirname "$0")/../support/flags-for.sh"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# Configures and builds greeter and numkit.o as NAME, then checks them as the tests do.
-build_and_check() { # NAME CMAKE_ARGUMENT...
+# Configures and builds greeter and numkit.o as NAME, with the builder's flags that COMPILER
+# (GCC's or Clang's driver) accepts, then checks them as the tests do.
+build_and_check() { # NAME COMPILER CMAKE_ARGUMENT...
   local name=$1 build=$work/$1
-  shift
+  local -x CFLAGS=${CFLAGS-} CXXFLAGS=${CXXFLAGS-} LDFLAGS=${LDFLAGS-}
+  flags_for "$2"
+  shift 2
   if ! "$CMAKE" -S "$source_dir" -B "$build" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release -DGREETER_LIBC=auto \
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "$@" >"$build.log" 2>&1; then
     cat "$build.log"; fail "$name: configure"; return 1
@@ -46,16 +50,18 @@ build_and_check() { # NAME CMAKE_ARGUMENT...
   bash "$BUDGET_TEST" "$greeter" "$baseline" "$STRIP" "$VALGRIND" musl Release || fail "$name: budgets"
 }
 
-build_and_check native-gcc -DCMAKE_C_COMPILER="$toolchain/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$toolchain/bin/$triple-g++"
+build_and_check native-gcc "$GXX" -DCMAKE_C_COMPILER="$toolchain/bin/$triple-gcc" -DCMAKE_CXX_COMPILER="$toolchain/bin/$triple-g++"
 native_gcc_object=$object
-build_and_check native-clang -DCMAKE_C_COMPILER="$toolchain/bin/$triple-clang" \
+build_and_check native-clang "$CLANGXX" -DCMAKE_C_COMPILER="$toolchain/bin/$triple-clang" \
   -DCMAKE_CXX_COMPILER="$toolchain/bin/$triple-clang++"
 
 # The same numkit.o as this machine's GCC makes for the Debian build.
-"$CMAKE" -S "$source_dir" -B "$work/debian-gcc" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" >"$work/debian-gcc.log" 2>&1 &&
-  "$CMAKE" --build "$work/debian-gcc" --config Release --target numkit >>"$work/debian-gcc.log" 2>&1 ||
-  { cat "$work/debian-gcc.log"; fail "the Debian build of numkit.o"; }
+(
+  flags_for "$GXX"
+  "$CMAKE" -S "$source_dir" -B "$work/debian-gcc" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" >"$work/debian-gcc.log" 2>&1 &&
+    "$CMAKE" --build "$work/debian-gcc" --config Release --target numkit >>"$work/debian-gcc.log" 2>&1
+) || { cat "$work/debian-gcc.log"; fail "the Debian build of numkit.o"; }
 # Code, data and symbols, that is: debug sections, which the builder's flags may ask for,
 # name each build's own header folders.
 "$OBJCOPY" --strip-debug "$native_gcc_object" "$work/native-gcc.numkit.o"
@@ -66,7 +72,7 @@ cmp "$work/native-gcc.numkit.o" "$work/debian-gcc.numkit.o" ||
 # Clang cross-building with a target and a sysroot: every file it links and every header it
 # reads lies in the sysroot or the project, none among this machine's own musl or glibc.
 cross=$work/clang-cross
-build_and_check clang-cross -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+build_and_check clang-cross "$CLANGXX" -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
   -DCMAKE_C_COMPILER_TARGET=x86_64-linux-musl -DCMAKE_CXX_COMPILER_TARGET=x86_64-linux-musl \
   -DCMAKE_SYSROOT="$sysroot" -DCMAKE_CXX_FLAGS=-H "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--dependency-file=\"$cross.link.d\""
 # The linker lists one input a line, in make's syntax.

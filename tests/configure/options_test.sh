@@ -10,6 +10,7 @@
 # CMake package, for a simulated native compiler's build with tests
 set -euo pipefail
 here=$(dirname "$0")
+source "$here/../support/flags-for.sh"
 calendar=(2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-03-01)
 
 # One case: configures with ARGUMENTS, expects OUTCOME (configures or stops), and configure's
@@ -61,7 +62,7 @@ case_value_empty() { expect stops "GREETER_LIBC is ''; use auto, musl or system"
 # A native musl compiler's own C library is musl, whatever is asked; nothing is searched for,
 # and the tests say why they need no musl folders.
 native_takes_musl() { # GREETER_LIBC [CMAKE_ARGUMENT...]
-  simulate_native
+  simulate_native && flags_for "$GXX"
   expect configures "linking musl C library statically \(GREETER_LIBC=$1\)" -DGREETER_LIBC="$1" "${native[@]}" "${@:2}"
 }
 case_native_auto() {
@@ -74,17 +75,17 @@ case_native_musl() { native_takes_musl musl; }
 case_native_system() { native_takes_musl system; }
 # A native musl compiler without musl's start files, as on Alpine without musl-dev.
 case_native_without_start_files() {
-  simulate_native
+  simulate_native && flags_for "$GXX"
   expect stops ".*/$triple-g\+\+-without-musl-dev targets $triple but has no rcrt1\.o to start a static PIE \(Alpine: apk add musl-dev\)" \
     "${native[@]}" -DCMAKE_CXX_COMPILER="$work/native/bin/$triple-g++-without-musl-dev"
 }
 # A warning, CMake's own, and not a status line.
 case_cross_sysroot_with_libgcc() {
-  simulate_native
+  simulate_native && flags_for "$CLANGXX"
   expect configures "no $libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$sysroot"
 }
 case_cross_sysroot_without_libgcc() {
-  simulate_native
+  simulate_native && flags_for "$CLANGXX"
   local bare=$work/bare-sysroot
   mkdir -p "$bare/usr/lib" && cp -R "$sysroot/usr/include" "$bare/usr/" && cp "$sysroot"/usr/lib/*.[oa] "$bare/usr/lib/"
   expect configures "CMake Warning at [^ ]+ \(message\): greeter: $libgcc_warning" "${cross[@]}" -DCMAKE_SYSROOT="$bare"
@@ -102,16 +103,19 @@ case_instrumented_musl() {
   expect stops 'GREETER_LIBC=musl, but musl cannot link the runtime that --coverage needs: use GREETER_LIBC=system' \
     -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=--coverage
 }
+# GCC's way with -pg, whatever the build's compiler; Clang's is the case after the next.
 case_instrumented_auto() {
+  flags_for "$GXX"
   expect configures 'linking system C library statically \(GREETER_LIBC=auto\), since musl cannot link the runtime that -pg needs' \
-    -DGREETER_LIBC=auto -DCMAKE_CXX_FLAGS=-pg
+    -DGREETER_LIBC=auto -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" -DCMAKE_CXX_FLAGS=-pg
 }
 case_instrumented_native() {
-  simulate_native
+  simulate_native && flags_for "$GXX"
   expect configures 'linking musl C library statically \(GREETER_LIBC=auto\)' -DGREETER_LIBC=auto "${native[@]}" \
     -DCMAKE_CXX_FLAGS=--coverage
 }
 case_instrumented_by_clang() {
+  flags_for "$CLANGXX"
   expect stops 'greeter: Clang links -pg programs with a start file that cannot start a static PIE' -DGREETER_LIBC=system \
     -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_CXX_FLAGS=-pg
 }
