@@ -34,10 +34,14 @@ for f in include crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a 
   [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
 done
 # The programs from where the driver finds them, which is not always beside libgcc.a (GCC 14
-# keeps them in libexec), and the LTO plugin from beside them.
+# keeps them in libexec), and the LTO plugin from beside them, in both places the relocated
+# driver looks.
 programs=$(dirname "$("$GXX" -print-prog-name=cc1)")
+mkdir -p "$relocated/libexec/gcc/$machine/$version"
 for f in cc1 cc1plus collect2 lto1 lto-wrapper liblto_plugin.so; do
-  [[ -e $programs/$f ]] && ln -s "$programs/$f" "$relocated/lib/gcc/$machine/$version/$f"
+  [[ -e $programs/$f ]] || continue
+  ln -s "$programs/$f" "$relocated/lib/gcc/$machine/$version/$f"
+  ln -s "$programs/$f" "$relocated/libexec/gcc/$machine/$version/$f"
 done
 for tool in gcc g++; do
   cat >"$toolchain/bin/$triple-$tool" <<END

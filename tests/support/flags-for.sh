@@ -4,19 +4,21 @@
 # chose its flags for the build's compiler, and another may refuse some (Clang 14 refuses GCC's
 # -ftrivial-auto-var-init=zero). Says which it leaves out.
 flags_for() { # COMPILER
-  local variable flag flags kept dropped=()
+  local variable flag flags alone kept dropped=()
+  accepts() { "$compiler" "$@" -x c -c /dev/null -o /dev/null >/dev/null 2>&1; }
+  local compiler=$1
   for variable in CFLAGS CXXFLAGS LDFLAGS; do
     [[ -n ${!variable-} ]] || continue
     read -r -a flags <<<"${!variable}"
+    # A flag may take effect only beside another (-Werror=format-security beside -Wformat), so one
+    # that fails alone is tried again with those that pass alone.
+    alone=()
+    for flag in "${flags[@]}"; do accepts "$flag" && alone+=("$flag"); done
     kept=()
     for flag in "${flags[@]}"; do
-      if "$1" "$flag" -x c -c /dev/null -o /dev/null >/dev/null 2>&1; then
-        kept+=("$flag")
-      else
-        dropped+=("$flag")
-      fi
+      if accepts "${alone[@]}" "$flag"; then kept+=("$flag"); else dropped+=("$flag"); fi
     done
     export "$variable=${kept[*]}"
   done
-  ((${#dropped[@]} == 0)) || echo "the builder's flags that ${1##*/} refuses, left out: ${dropped[*]}"
+  ((${#dropped[@]} == 0)) || echo "the builder's flags that ${compiler##*/} refuses, left out: ${dropped[*]}"
 }
