@@ -25,14 +25,15 @@ protected:
         return std::any_of(segments.begin(), segments.end(), [type](const Elf64_Phdr& p) { return p.p_type == type; });
     }
 
-    bool linked_by_lld() const
+    // lld and mold, which name themselves in .comment, keep a segment for RELRO of its own.
+    bool linked_by_lld_or_mold() const
     {
         const auto comment = elf.section(".comment");
         if (!comment)
             return false;
-        const auto text = elf.contents(*comment);
-        return std::string_view(reinterpret_cast<const char*>(text.data()), text.size()).find("LLD ") !=
-               std::string_view::npos;
+        const auto bytes = elf.contents(*comment);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return text.find("LLD ") != std::string_view::npos || text.find("mold ") != std::string_view::npos;
     }
 };
 
@@ -86,8 +87,8 @@ TEST_F(GreeterElf, HasTwoLoadableSegments)
     for (const Elf64_Phdr& p : elf.segments())
         if (p.p_type == PT_LOAD)
             flags.push_back(p.p_flags);
-    if (linked_by_lld())
-        EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W, PF_R | PF_W})) << "linked by lld";
+    if (linked_by_lld_or_mold())
+        EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W, PF_R | PF_W})) << "linked by lld or mold";
     else
         EXPECT_EQ(flags, (std::vector<Elf64_Word>{PF_R | PF_X, PF_R | PF_W}));
 }
