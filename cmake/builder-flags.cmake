@@ -10,3 +10,6 @@ function(builder_flags kind result)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(${result} ${flags} PARENT_SCOPE)
 endfunction()
+
+# The flags that instrument code for measuring it, whose runtime the program must link.
+set(measuring_flags "^(--coverage|-fprofile-arcs|-f(cs-)?profile-(instr-)?generate.*|-pg|-finstrument-functions)$")

@@ -18,8 +18,7 @@ endif()
 # musl lacks (mcount, the __cyg_profile_func_* hooks) cannot be linked with Debian's musl; a
 # compiler whose own C library is musl brings a runtime of its own.
 builder_flags(CXX _libc_flags)
-list(FILTER _libc_flags INCLUDE REGEX
-     "^(--coverage|-fprofile-arcs|-f(cs-)?profile-(instr-)?generate.*|-pg|-finstrument-functions)$")
+list(FILTER _libc_flags INCLUDE REGEX "${measuring_flags}")
 list(JOIN _libc_flags " " _libc_instrumented)
 set(_libc_reason "")
 if(MUSL_NATIVE)

@@ -22,10 +22,12 @@ flag_sets=(
   "-flto=auto -ffat-lto-objects"
   "-fcf-protection=none"
   "-fno-pic"
+  "-g -gsplit-dwarf"
+  "-ftrapv"
 )
 case $compiler in
-  gcc) flag_sets+=("-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder") ;;
-  clang) flag_sets+=("-mretpoline") ;;
+  gcc) flag_sets+=("-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder" "-fsanitize-coverage=trace-pc,trace-cmp") ;;
+  clang) flag_sets+=("-mretpoline" "-fsanitize-coverage=trace-pc-guard,trace-cmp") ;;
 esac
 flag_sets+=("${flag_sets[*]}")
 

@@ -107,6 +107,21 @@ TEST_F(NumkitObject, IsMachineCodeWithNoLinkTimeOptimisationData)
         EXPECT_EQ(s.name.find("lto"), std::string::npos) << "symbol " << s.name;
 }
 
+// One file holds all of it: split debug information would leave the object naming a .dwo file
+// that is installed nowhere, and debuggers and valgrind then give up on programs that link it.
+TEST_F(NumkitObject, HoldsItsOwnDebugInformation)
+{
+    for (const Elf64_Shdr& s : elf.sections()) {
+        const std::string name = elf.section_name(s);
+        EXPECT_EQ(name.find(".dwo"), std::string::npos) << "section " << name;
+        if (name.starts_with(".debug") && s.sh_type != SHT_NOBITS) {
+            const auto bytes = elf.contents(s);
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            EXPECT_EQ(text.find(".dwo"), std::string_view::npos) << name << " names a split-off .dwo file";
+        }
+    }
+}
+
 TEST_F(NumkitObject, DataItemsAreInitialisedWritableDataInDefinitionOrder)
 {
     const ElfSymbol number = global("global_int");
