@@ -120,14 +120,64 @@ case_instrumented_by_clang() {
     -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_CXX_FLAGS=-pg
 }
 case_sanitized() {
-  expect configures "greeter: built without the builder's sanitizers" -DGREETER_LIBC=musl \
+  expect configures "greeter: built without the builder's sanitizers and coverage hooks" -DGREETER_LIBC=musl \
     -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
+}
+# And greeter builds so and writes its line: sanitizers and coverage hooks, compiled and linked.
+# Clang's, as a fuzzing build asks for them, where the sanitizer's runtime holds the hooks.
+case_sanitized_greeter_runs() {
+  local flags="-fsanitize=address,undefined -fsanitize-coverage=trace-pc-guard"
+  flags_for "$CLANGXX"
+  expect configures "greeter: built without the builder's sanitizers and coverage hooks" -DGREETER_LIBC=musl \
+    "-DCMAKE_C_COMPILER=$CLANG" "-DCMAKE_CXX_COMPILER=$CLANGXX" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
+  "$CMAKE" --build "$build" --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter did not build"; }
+  [[ $("$build/bin/greeter") == "hello world" ]] || fail "greeter does not write its line"
 }
 case_numkit_overrides() {
   expect configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
     -DGREETER_LIBC=musl "-DCMAKE_CXX_FLAGS=-O2 -fvisibility=hidden -ffunction-sections -fstack-protector-all"
 }
+case_numkit_overrides_every_kind() {
+  expect configures "numkit: numkit.o is compiled without the builder's -fcf-protection=none -fno-pic -ftree-vectorize \
+-funroll-loops -fexceptions -ftoplevel-reorder -ftrapv -gsplit-dwarf, so that it exports its six names as they are and \
+needs no library; the builder's -pg make a numkit.o that needs their runtime, which .package. refuses" -DGREETER_LIBC=system \
+    "-DCMAKE_CXX_FLAGS=-fcf-protection=none -fno-pic -ftree-vectorize -funroll-loops -fexceptions -ftoplevel-reorder \
+-ftrapv -gsplit-dwarf -pg"
+}
+case_numkit_measured() {
+  expect configures "numkit: the builder's --coverage make a numkit.o that needs their runtime, which .package. refuses" \
+    -DGREETER_LIBC=system -DCMAKE_CXX_FLAGS=--coverage
+}
 case_numkit_as_it_is() { expect configures "no numkit: numkit.o is compiled without" -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=-O2; }
+# Targets other than x86-64 Linux with 64-bit pointers stop configure, named, before anything is
+# built; compiled for only, as a cross compiler cannot link while configuring.
+target_case() { # FOUND ARGUMENT...
+  expect stops "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but .* with this build's flags targets $1" \
+    -DGREETER_LIBC=system -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "${@:2}"
+}
+case_target_i386() { target_case i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32; }
+case_target_x32() { target_case "x32, x86-64 with 32-bit pointers" -DCMAKE_C_FLAGS=-mx32 -DCMAKE_CXX_FLAGS=-mx32; }
+case_target_aarch64() {
+  flags_for "$CLANGXX"
+  target_case aarch64 -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+    -DCMAKE_C_COMPILER_TARGET=aarch64-linux-gnu -DCMAKE_CXX_COMPILER_TARGET=aarch64-linux-gnu
+}
+# Linkers and link flags that cannot make greeter's static PIE stop configure, saying what can.
+case_linker_gold() {
+  expect stops "greeter: gold cannot link a static PIE \(it has no --no-dynamic-linker\): link with GNU ld, lld or mold" \
+    -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
+}
+case_no_pie_by_clang() {
+  flags_for "$CLANGXX"
+  expect stops "greeter: Clang cannot link the static PIE that greeter is with the builder's -no-pie" -DGREETER_LIBC=musl \
+    -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" "-DCMAKE_CXX_FLAGS=-fno-pic -fno-PIE" \
+    -DCMAKE_EXE_LINKER_FLAGS=-no-pie
+}
+case_safe_stack() {
+  flags_for "$CLANGXX"
+  expect stops "greeter: -fsanitize=safe-stack links a runtime that a static program cannot link" -DGREETER_LIBC=musl \
+    -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_CXX_FLAGS=-fsanitize=safe-stack
+}
 case_packed_relocations() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
 }
