@@ -27,11 +27,18 @@ while IFS= read -r -d '' folder; do
   build_folders+=("$folder/")
 done < <(find . -mindepth 1 -name .git -prune -o "${build_folder[@]}" -prune -printf '%P\0')
 
-candidates | while IFS= read -r -d '' f; do
+files=()
+while IFS= read -r -d '' f; do
   [[ -f $f ]] || continue # deleted in the work tree
   for folder in "${build_folders[@]}"; do
     [[ $f == "$folder"* ]] && continue 2
   done
   [[ $source_dir/$f == "$destination/"* ]] && continue # a destination inside the sources
-  printf '%s\0' "$f"
-done | xargs -0 --no-run-if-empty cp --parents -t "$destination"
+  files+=("$f")
+done < <(candidates)
+# The folders first, as the umask makes them, since cp --parents would give them the modes of
+# a read-only tree's and then not write into them; and the files writable by their user.
+((${#files[@]})) || exit 0
+printf '%s\0' "${files[@]}" | xargs -0 dirname -z | sort -zu | (cd "$destination" && xargs -0 mkdir -p)
+printf '%s\0' "${files[@]}" | xargs -0 cp --parents -t "$destination"
+chmod -R u+w "$destination"

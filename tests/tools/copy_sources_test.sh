@@ -2,7 +2,8 @@
 # tools/copy-sources.sh copies the sources and nothing else, from a git work tree and from an
 # unpacked tarball alike: from git, the files in its index, as the work tree has them; never
 # .git, never a build folder of any name at any depth (one git does not ignore included),
-# never the destination itself when it lies inside. And package_source, run again after
+# never the destination itself when it lies inside; from a read-only tree, a copy its user may
+# change and remove. And package_source, run again after
 # files are deleted or renamed, packs the sources as they are then.
 # Usage: CMAKE=cmake copy_sources_test.sh COPY_SOURCES_SCRIPT SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
@@ -56,8 +57,19 @@ case_tarball() { # destinations inside the tree, one of them in a build folder, 
 }
 expect_tarball=(.gitignore CMakeLists.txt ignored/junk src/x.c)
 
+case_read_only() { # a tree no one may write to, as some builders keep it: the copy is its user's to change
+  fixture "$1"
+  chmod -R a-w "$1"
+  bash "$copy_sources" "$1" "$1-copy"
+  chmod -R u+w "$1"
+  local locked
+  locked=$(find "$1-copy" ! -perm -u+w -printf '%P ')
+  [[ -z $locked ]] || echo "not writable by its user: $locked"
+}
+expect_read_only=(.gitignore CMakeLists.txt ignored/junk src/x.c)
+
 status=0
-for name in git_index no_git tarball; do
+for name in git_index no_git tarball read_only; do
   problems=$("case_$name" "$work/$name" 2>&1) || problems+=" (the copy failed)"
   declare -n expected="expect_$name"
   got=$(files_in "$work/$name-copy" 2>/dev/null)
