@@ -83,7 +83,7 @@ endforeach()
 
 # cpack copies the packages out of its working folder after this script: a working folder of
 # its own under TMPDIR (pack-settings.cmake) is removed by a watcher once cpack has ended.
-if(CPACK_GREETER_NUMKIT_RPM_WORK_DIR)
+if(CPACK_GREETER_NUMKIT_WORK_DIR)
   execute_process(COMMAND sh -c [[setsid -f sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 0.2; done; rm -rf "$2"' \
-                                  sh "$PPID" "$1" </dev/null >/dev/null 2>&1]] sh "${CPACK_GREETER_NUMKIT_RPM_WORK_DIR}")
+                                  sh "$PPID" "$1" </dev/null >/dev/null 2>&1]] sh "${CPACK_GREETER_NUMKIT_WORK_DIR}")
 endif()

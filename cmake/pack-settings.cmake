@@ -17,20 +17,25 @@ endif()
 if(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_COMPONENTS_ALL rpm_greeter rpm_numkit)
   set(CPACK_STRIP_FILES TRUE)
-  # rpmbuild cannot work in a folder whose path holds a space: it works in one under TMPDIR
-  # instead, which normalise-packages.cmake removes once cpack has ended, and the packages
-  # still land where they were asked for.
-  if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
-    set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
-    set(temporary "$ENV{TMPDIR}")
-    if(NOT IS_DIRECTORY "${temporary}" OR temporary MATCHES " ")
-      set(temporary /tmp)
-    endif()
-    string(MD5 folder "${CPACK_PACKAGE_DIRECTORY}")
-    set(CPACK_PACKAGE_DIRECTORY "${temporary}/greeter-numkit-rpm-${folder}")
-    set(CPACK_GREETER_NUMKIT_RPM_WORK_DIR "${CPACK_PACKAGE_DIRECTORY}")
+endif()
+# Packagers that cannot work in the build folder work in one under TMPDIR instead, which
+# normalise-packages.cmake removes once cpack has ended, and the packages still land where they
+# were asked for: rpmbuild cannot work below a path that holds a space, and CPack's archiver,
+# which writes the Debian packages, cannot read one with other than ASCII characters in a locale
+# that is not UTF-8 (C, POSIX).
+if((CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
+   OR (CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[ -~]*$"))
+  set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
+  set(temporary "$ENV{TMPDIR}")
+  if(NOT IS_DIRECTORY "${temporary}" OR NOT temporary MATCHES "^[!-~]+$")
+    set(temporary /tmp)
   endif()
-elseif(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_GREETER_NUMKIT_RPM_SKIPPED)
+  string(MD5 folder "${CPACK_PACKAGE_DIRECTORY}")
+  string(TOLOWER "${CPACK_GENERATOR}" generator)
+  set(CPACK_PACKAGE_DIRECTORY "${temporary}/greeter-numkit-${generator}-${folder}")
+  set(CPACK_GREETER_NUMKIT_WORK_DIR "${CPACK_PACKAGE_DIRECTORY}")
+endif()
+if(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_GREETER_NUMKIT_RPM_SKIPPED)
   message(STATUS "CPack: no RPM packages: ${CPACK_GREETER_NUMKIT_RPM_SKIPPED}")
 endif()
 

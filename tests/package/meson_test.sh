@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A Meson user's program built against an installed numkit, once through pkg-config and once
-# through the CMake package, which Meson's dependency() reads each its own way.
-# Environment: CMAKE BUILD_DIR CONFIG VERSION MESON CC PKG_CONFIG CLIENT_SOURCE LIBDIR WORK
+# A Meson user's program built against an installed numkit, through pkg-config or through the
+# CMake package (METHOD), which Meson's dependency() reads each its own way.
+# Environment: CMAKE BUILD_DIR CONFIG VERSION MESON CC PKG_CONFIG CLIENT_SOURCE LIBDIR WORK METHOD
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # fail
 
@@ -14,10 +14,8 @@ printf '[binaries]\nc = %s\ncmake = %s\npkg-config = %s\n' "'$CC'" "'$CMAKE'" "'
 search=$prefix
 [[ $LIBDIR != lib64* ]] || search+=,$prefix/$LIBDIR/cmake
 PKG_CONFIG_PATH=$prefix/$LIBDIR/pkgconfig PKG_CONFIG_LIBDIR='' "$MESON" setup --native-file "$WORK/native.ini" \
-  -Dcmake_prefix_path="$search" -Dclient_source="$CLIENT_SOURCE" -Dnumkit_version="$VERSION" "$WORK/build" \
+  -Dcmake_prefix_path="$search" -Dclient_source="$CLIENT_SOURCE" -Dnumkit_version="$VERSION" -Dmethods="$METHOD" "$WORK/build" \
   "$(dirname "$0")/meson-client" >"$WORK/build.log" 2>&1 && "$MESON" compile -C "$WORK/build" >>"$WORK/build.log" 2>&1 ||
   { cat "$WORK/build.log"; fail "the Meson client does not build"; }
-for method in pkg-config cmake; do
-  "$WORK/build/client-$method" || fail "the Meson client that found numkit through $method"
-  echo "Meson client, numkit found through $method: runs"
-done
+"$WORK/build/client-$METHOD" || fail "the Meson client that found numkit through $METHOD"
+echo "Meson client, numkit found through $METHOD: runs"
