@@ -137,10 +137,13 @@ case_numkit_overrides() {
   expect configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
     -DGREETER_LIBC=musl "-DCMAKE_CXX_FLAGS=-O2 -fvisibility=hidden -ffunction-sections -fstack-protector-all"
 }
+# GCC's, whose -ftoplevel-reorder Clang lacks and whose -pg Clang cannot link into greeter.
 case_numkit_overrides_every_kind() {
+  flags_for "$GXX"
   expect configures "numkit: numkit.o is compiled without the builder's -fcf-protection=none -fno-pic -ftree-vectorize \
 -funroll-loops -fexceptions -ftoplevel-reorder -ftrapv -gsplit-dwarf, so that it exports its six names as they are and \
 needs no library; the builder's -pg make a numkit.o that needs their runtime, which .package. refuses" -DGREETER_LIBC=system \
+    -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" \
     "-DCMAKE_CXX_FLAGS=-fcf-protection=none -fno-pic -ftree-vectorize -funroll-loops -fexceptions -ftoplevel-reorder \
 -ftrapv -gsplit-dwarf -pg"
 }
