@@ -130,8 +130,9 @@ case_sanitized_greeter_runs() {
   flags_for "$CLANGXX"
   expect configures "greeter: built without the builder's sanitizers and coverage hooks" -DGREETER_LIBC=musl \
     "-DCMAKE_C_COMPILER=$CLANG" "-DCMAKE_CXX_COMPILER=$CLANGXX" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
-  "$CMAKE" --build "$build" --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter did not build"; }
-  [[ $("$build/bin/greeter") == "hello world" ]] || fail "greeter does not write its line"
+  "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "greeter did not build"; }
+  [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
 }
 case_numkit_overrides() {
   expect configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
