@@ -16,19 +16,23 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
 configure_file(packaging/debian/copyright.in "${debian_files}/copyright" @ONLY)
 
-# changelog: CHANGELOG's entries in Debian's format, each dated its release day.
+# changelog: CHANGELOG's entries in Debian's format, each dated its release day, each the
+# release's first Debian revision: the packaging changes with the release record alone.
+set(DEBIAN_REVISION 1)
 set(debian_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
   release_date(${release} "%a, %d %b %Y %H:%M:%S +0000" date)
   if(debian_changelog)
     string(APPEND debian_changelog "\n")
   endif()
-  string(APPEND debian_changelog "greeter-numkit (${release}) unstable; urgency=medium\n\n"
+  string(APPEND debian_changelog "greeter-numkit (${release}-${DEBIAN_REVISION}) unstable; urgency=medium\n\n"
                 "${GREETER_NUMKIT_RELEASE_${release}_TEXT}\n -- ${GREETER_NUMKIT_MAINTAINER}  ${date}\n")
 endforeach()
 file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)
 
 compressed_for_packages("${debian_files}/changelog" debian_changelog_gz)
+# And the release record itself, as the upstream changelog, which dh_installchangelogs installs too.
+compressed_for_packages("${PROJECT_SOURCE_DIR}/CHANGELOG" upstream_changelog_gz)
 
 # The rest of the debian/ folder that dpkg-buildpackage builds from, which the source tarball
 # holds at its top: control, with each package's summary and description as CPack's packages
@@ -53,12 +57,42 @@ foreach(who IN ITEMS build tests)
     string(APPEND DEBIAN_BUILD_DEPENDS ",\n ${package}")
   endforeach()
 endforeach()
+# The project's home, and the overrides that say why lintian's other questions about it go
+# unanswered.
+set(DEBIAN_HOMEPAGE_FIELD "")
+set(DEBIAN_HOMEPAGE_OVERRIDES "")
+file(REMOVE_RECURSE "${debian_files}/watch" "${debian_files}/upstream")
+if(GREETER_NUMKIT_HOMEPAGE)
+  set(DEBIAN_HOMEPAGE_FIELD "\nHomepage: ${GREETER_NUMKIT_HOMEPAGE}")
+  file(WRITE "${debian_files}/watch" "version=4\n${GREETER_NUMKIT_HOMEPAGE_BASE}/ greeter-numkit-@ANY_VERSION@@ARCHIVE_EXT@\n")
+  file(WRITE "${debian_files}/upstream/metadata" "Documentation: ${GREETER_NUMKIT_HOMEPAGE}\n")
+  set(DEBIAN_HOMEPAGE_OVERRIDES "# The project names its home alone, no repository or bug tracker apart from it.
+upstream-metadata-missing-repository
+upstream-metadata-missing-bug-tracking
+# Its release tarballs come unsigned.
+debian-watch-does-not-check-openpgp-signature
+")
+else()
+  set(DEBIAN_HOMEPAGE_OVERRIDES "# Configured without GREETER_NUMKIT_HOMEPAGE: no home to name, watch or describe.
+no-homepage-field
+debian-watch-file-is-missing
+upstream-metadata-file-is-missing
+")
+endif()
+configure_file(packaging/debian/source/lintian-overrides.in "${debian_files}/source/lintian-overrides" @ONLY)
 configure_file(packaging/debian/control.in "${debian_files}/control" @ONLY)
 file(GLOB_RECURSE recipe_files RELATIVE "${PROJECT_SOURCE_DIR}/packaging/debian" packaging/debian/*)
-list(FILTER recipe_files EXCLUDE REGEX "\\.in$")
+# Not the templates, nor what they and the release record make, which an unpacked source tarball
+# holds as another release's configure made them.
+list(FILTER recipe_files EXCLUDE REGEX "\\.in$|^(changelog|control|copyright|watch|upstream/metadata|source/lintian-overrides)$")
 foreach(file IN LISTS recipe_files)
   configure_file("packaging/debian/${file}" "${debian_files}/${file}" COPYONLY)
 endforeach()
+
+# greeter's Static-Built-Using, as the recipe's build writes it, for CPack's greeter package too;
+# none where dpkg does not know the libraries.
+execute_process(COMMAND sh "${PROJECT_SOURCE_DIR}/packaging/debian/static-built-using" "${PROJECT_BINARY_DIR}"
+                OUTPUT_VARIABLE CPACK_GREETER_NUMKIT_STATIC_BUILT_USING OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 
 install(TARGETS greeter RUNTIME DESTINATION bin COMPONENT debian_greeter EXCLUDE_FROM_ALL)
 install(FILES "${greeter_man_page_gz}" DESTINATION share/man/man1 COMPONENT debian_greeter EXCLUDE_FROM_ALL)
@@ -66,7 +100,16 @@ install(FILES packaging/debian/greeter.lintian-overrides DESTINATION share/linti
         COMPONENT debian_greeter EXCLUDE_FROM_ALL)
 install_numkit("lib/${debian_multiarch}" include debian_numkit EXCLUDE_FROM_ALL)
 install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT debian_numkit EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/copyright" "${debian_changelog_gz}" DESTINATION share/doc/greeter
-        COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install(FILES "${debian_files}/copyright" "${debian_changelog_gz}" DESTINATION share/doc/numkit-dev
+install(FILES packaging/debian/numkit-dev.lintian-overrides DESTINATION share/lintian/overrides RENAME numkit-dev
         COMPONENT debian_numkit EXCLUDE_FROM_ALL)
+foreach(package IN ITEMS greeter numkit)
+  set(name ${package})
+  if(package STREQUAL "numkit")
+    set(name numkit-dev)
+  endif()
+  install(FILES "${debian_files}/copyright" DESTINATION share/doc/${name} COMPONENT debian_${package} EXCLUDE_FROM_ALL)
+  install(FILES "${debian_changelog_gz}" DESTINATION share/doc/${name} RENAME changelog.Debian.gz
+          COMPONENT debian_${package} EXCLUDE_FROM_ALL)
+  install(FILES "${upstream_changelog_gz}" DESTINATION share/doc/${name} RENAME changelog.gz
+          COMPONENT debian_${package} EXCLUDE_FROM_ALL)
+endforeach()

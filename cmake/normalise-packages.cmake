@@ -43,7 +43,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # ar's deterministic mode: owner 0, mode 0644, time 0, in the order dpkg requires.
     execute_process(COMMAND "${CPACK_GREETER_NUMKIT_AR}" x "${package}" WORKING_DIRECTORY "${unpacked}"
                     COMMAND_ERROR_IS_FATAL ANY)
-    # The Multi-Arch field, for which CPack has no setting: after Maintainer, in CPack's order;
+    # The Multi-Arch and Static-Built-Using fields, for which CPack has no setting: after
+    # Maintainer, in CPack's order;
     # Installed-Size as dpkg-gencontrol counts it, a KiB rounded up for each file and one for
     # each other entry, the package's own folder and its control folder, where CPack counts
     # file system blocks; and control.tar.gz packed again in its own member order, owned by
@@ -56,8 +57,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     string(REPLACE "\n" ";" members "${members}")
     file(READ "${control}/control" fields)
     string(REGEX MATCH "Package: ([^\n]+)" _ "${fields}")
-    set(multi_arch "${CPACK_GREETER_NUMKIT_MULTI_ARCH_${CMAKE_MATCH_1}}")
+    set(package_name "${CMAKE_MATCH_1}")
+    set(multi_arch "${CPACK_GREETER_NUMKIT_MULTI_ARCH_${package_name}}")
     string(REGEX REPLACE "(\nMaintainer: [^\n]+\n)" "\\1Multi-Arch: ${multi_arch}\n" fields "${fields}")
+    if(package_name STREQUAL "greeter" AND CPACK_GREETER_NUMKIT_STATIC_BUILT_USING)
+      string(REGEX REPLACE "(\nMulti-Arch: [^\n]+\n)" "\\1Static-Built-Using: ${CPACK_GREETER_NUMKIT_STATIC_BUILT_USING}\n"
+                           fields "${fields}")
+    endif()
     execute_process(COMMAND tar -tvzf "${unpacked}/data.tar.gz" OUTPUT_VARIABLE entries COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "[^\n]+" entries "${entries}")
     set(installed_size 2)

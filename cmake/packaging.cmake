@@ -7,6 +7,15 @@ set(CPACK_PACKAGE_VENDOR "greeter and numkit developers")
 set(GREETER_NUMKIT_MAINTAINER "greeter and numkit developers <maintainers@greeter-numkit.invalid>"
     CACHE STRING "Maintainer named in the Debian packages, and packager in the RPM ones")
 set(CPACK_PACKAGE_CONTACT "${GREETER_NUMKIT_MAINTAINER}")
+# The project's home, where its release tarballs lie, which the recipes and packages name where
+# it is set (Homepage, debian/watch and debian/upstream/metadata; URL and Source0; url and
+# source). Unset, as no home is known to the build, they leave those fields out, and say so to
+# lintian and rpmlint where these ask for them.
+set(GREETER_NUMKIT_HOMEPAGE "" CACHE STRING "The project's home page, where its release tarballs lie")
+if(GREETER_NUMKIT_HOMEPAGE)
+  string(REGEX REPLACE "/+$" "" GREETER_NUMKIT_HOMEPAGE_BASE "${GREETER_NUMKIT_HOMEPAGE}")
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${GREETER_NUMKIT_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-x86_64")
 set(CPACK_GENERATOR TGZ DEB)
 
@@ -46,6 +55,7 @@ set(CPACK_COMPONENT_DEBIAN_GREETER_DESCRIPTION "${greeter_summary}\n${greeter_de
 set(CPACK_COMPONENT_DEBIAN_NUMKIT_DESCRIPTION "${numkit_summary}\n${numkit_description}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SOURCE greeter-numkit)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_DEBIAN_GREETER_PACKAGE_NAME greeter)
@@ -72,9 +82,9 @@ else()
 endif()
 
 include(cmake/arch.cmake)
-# Each recipe, and where the source tarball holds it: debian/ at the top, where
-# dpkg-buildpackage looks for it, the others beside their templates.
-set(CPACK_GREETER_NUMKIT_RECIPES "${PROJECT_BINARY_DIR}/debian" debian "${PROJECT_BINARY_DIR}/arch/PKGBUILD"
+# Each recipe, and where the source tarball holds it: beside its templates, the Debian one in
+# packaging/debian, not debian/ at the top, since Debian's own debian/ replaces an upstream one.
+set(CPACK_GREETER_NUMKIT_RECIPES "${PROJECT_BINARY_DIR}/debian" packaging/debian "${PROJECT_BINARY_DIR}/arch/PKGBUILD"
                                  packaging/arch/PKGBUILD "${PROJECT_BINARY_DIR}/rpm/greeter-numkit.spec"
                                  packaging/fedora/greeter-numkit.spec)
 

@@ -12,6 +12,6 @@ set(recipes ${CPACK_GREETER_NUMKIT_RECIPES})
 while(recipes)
   list(POP_FRONT recipes from to)
   get_filename_component(folder "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}/${to}" DIRECTORY)
-  file(REMOVE_RECURSE "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}/${to}")
+  # Into the folder as it is: a recipe's files join their templates there.
   file(COPY "${from}" DESTINATION "${folder}")
 endwhile()

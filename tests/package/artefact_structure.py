@@ -4,7 +4,7 @@ root (0/0), in name order, with the modes a umask of 022 gives (0755 for folders
 without; the maintainer given at configure time in each Debian package; and their copyright
 files parsed as Debian's machine-readable format, the licence being LICENSE's text.
 
-Usage: artefact_structure.py PACKAGES_DIR VERSION MAINTAINER LICENSE_FILE READELF
+Usage: artefact_structure.py PACKAGES_DIR VERSION DEBIAN_VERSION MAINTAINER LICENSE_FILE READELF
 Needs python3-debian."""
 
 import os
@@ -15,7 +15,7 @@ import tempfile
 
 from debian import copyright, debfile
 
-packages, version, maintainer, licence_file, readelf = sys.argv[1:]
+packages, version, debian_version, maintainer, licence_file, readelf = sys.argv[1:]
 problems = []
 
 
@@ -58,7 +58,7 @@ with tarfile.open(os.path.join(packages, tarball_name)) as tarball:
         problem(f"{tarball_name}: greeter without its symbols")
 
 for package in ("greeter", "numkit-dev"):
-    name = f"{package}_{version}_amd64.deb"
+    name = f"{package}_{debian_version}_amd64.deb"
     deb = debfile.DebFile(os.path.join(packages, name))
     data = deb.data.tgz()
     check_entries(data, f"{name} data")

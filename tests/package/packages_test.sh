@@ -6,7 +6,7 @@
 # runs, and clients build against the numkit it holds, with pkg-config and find_package. The
 # packages' structure, the builder's maintainer and the stripped greeter among it, is
 # artefact_structure.py's to check.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB DPKG_GENCONTROL VERSION RELEASE_EPOCH
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB DPKG_GENCONTROL VERSION DEBIAN_VERSION RELEASE_EPOCH
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 # RPM_PACKAGES (1 where the RPM packages are made too).
@@ -16,7 +16,7 @@ source "$(dirname "$0")/clients.sh"
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
-expected=("greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${VERSION}_amd64.deb" "numkit-dev_${VERSION}_amd64.deb")
+expected=("greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${DEBIAN_VERSION}_amd64.deb" "numkit-dev_${DEBIAN_VERSION}_amd64.deb")
 # The RPM packages where rpmbuild is there to make them; rpm_test.sh checks them.
 ((RPM_PACKAGES)) && expected+=("greeter-$VERSION-1.x86_64.rpm" "numkit-devel-$VERSION-1.x86_64.rpm")
 [[ $made == "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]] || fail "the packages made are: $made"
@@ -50,7 +50,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   local deb=$WORK/packages/$1
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
-  [[ $("$DPKG_DEB" -f "$deb" Version) == "$VERSION" ]] || fail "$1: Version"
+  [[ $("$DPKG_DEB" -f "$deb" Version) == "$DEBIAN_VERSION" ]] || fail "$1: Version"
   [[ $("$DPKG_DEB" -f "$deb" Architecture) == amd64 ]] || fail "$1: Architecture"
   [[ $("$DPKG_DEB" -f "$deb" Multi-Arch) == "$4" ]] || fail "$1: Multi-Arch is not $4"
   [[ $("$DPKG_DEB" -f "$deb" Section Source) == "Section: $5"$'\n'"Source: greeter-numkit" ]] ||
@@ -75,27 +75,32 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   # Debian's changelog: the source, version, distribution and urgency, and a trailer line
   # with the maintainer and the release day.
   local changelog
-  changelog=$(zcat "$doc/changelog.gz")
-  [[ ${changelog%%$'\n'*} == "greeter-numkit ($VERSION) unstable; urgency=medium" ]] ||
+  changelog=$(zcat "$doc/changelog.Debian.gz")
+  [[ ${changelog%%$'\n'*} == "greeter-numkit ($DEBIAN_VERSION) unstable; urgency=medium" ]] ||
     fail "$2: changelog's first line: ${changelog%%$'\n'*}"
   [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C date -u -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +0000')"* ]] ||
     fail "$2: changelog's trailer line"
 }
 
-check_deb "greeter_${VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
+check_deb "greeter_${DEBIAN_VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
+# The source packages of the static libraries greeter holds: its C library's and GCC's.
+built_using=$("$DPKG_DEB" -f "$WORK/packages/greeter_${DEBIAN_VERSION}_amd64.deb" Static-Built-Using)
+[[ $built_using =~ (^|, )(glibc|musl)\ \(=\ [^\)]+\) && $built_using =~ (^|, )gcc-[0-9]+\ \(=\ [^\)]+\) ]] ||
+  fail "greeter's Static-Built-Using is '$built_using'"
 greeter_root=$WORK/root-greeter/usr
-[[ $(files_in "$greeter_root") == "$(printf '%s\n' bin/greeter share/doc/greeter/changelog.gz \
-  share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
+[[ $(files_in "$greeter_root") == "$(printf '%s\n' bin/greeter share/doc/greeter/changelog.Debian.gz \
+  share/doc/greeter/changelog.gz share/doc/greeter/copyright share/lintian/overrides/greeter share/man/man1/greeter.1.gz)" ]] ||
   fail "greeter package holds: $(files_in "$greeter_root")"
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$GREETER_MAN_PAGE" || fail "greeter's man page"
 
-check_deb "numkit-dev_${VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel
+check_deb "numkit-dev_${DEBIAN_VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel
 numkit_root=$WORK/root-numkit-dev/usr
 multiarch=lib/x86_64-linux-gnu
 [[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \
   "$multiarch/cmake/numkit/numkitConfigVersion.cmake" "$multiarch/numkit.o" "$multiarch/pkgconfig/numkit.pc" \
-  share/doc/numkit-dev/changelog.gz share/doc/numkit-dev/copyright share/man/man3/numkit.3.gz)" ]] ||
+  share/doc/numkit-dev/changelog.Debian.gz share/doc/numkit-dev/changelog.gz share/doc/numkit-dev/copyright \
+  share/lintian/overrides/numkit-dev share/man/man3/numkit.3.gz)" ]] ||
   fail "numkit-dev package holds: $(files_in "$numkit_root")"
 zcat "$numkit_root/share/man/man3/numkit.3.gz" | cmp -s - "$NUMKIT_MAN_PAGE" || fail "numkit's man page"
 LIBDIR=$multiarch cmake_client "$numkit_root" cmake-client

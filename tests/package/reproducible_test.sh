@@ -115,7 +115,7 @@ while IFS= read -r p; do
   same "packages/$p"
 done <<<"$packages"
 
-structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
+structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$DEBIAN_VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
 structure "${builds[0]}/packages" || status=1
 # The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
 doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64
