@@ -161,15 +161,22 @@ target_case() { # FOUND ARGUMENT...
 }
 case_target_i386() { target_case i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32; }
 case_target_x32() { target_case "x32, x86-64 with 32-bit pointers" -DCMAKE_C_FLAGS=-mx32 -DCMAKE_CXX_FLAGS=-mx32; }
+# The builder's flags are for x86-64 (-fcf-protection, say), which another target may refuse.
 case_target_aarch64() {
-  flags_for "$CLANGXX"
+  unset CFLAGS CXXFLAGS LDFLAGS
   target_case aarch64 -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
     -DCMAKE_C_COMPILER_TARGET=aarch64-linux-gnu -DCMAKE_CXX_COMPILER_TARGET=aarch64-linux-gnu
 }
 # Linkers and link flags that cannot make greeter's static PIE stop configure, saying what can.
+# gold as the compiler driver finds it, simulated by GNU ld under gold's name, since Debian 13
+# ships gold apart: the refusal reads the linker's own word, and CMake's checks link.
 case_linker_gold() {
+  mkdir -p "$work/gold"
+  printf '#!/bin/sh\nfor a; do [ "$a" = --version ] && exec echo "GNU gold (GNU Binutils) 1.16"; done\nexec ld.bfd "$@"\n' \
+    >"$work/gold/ld.gold"
+  chmod +x "$work/gold/ld.gold"
   expect stops "greeter: gold cannot link a static PIE \(it has no --no-dynamic-linker\): link with GNU ld, lld or mold" \
-    -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
+    -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-B$work/gold -fuse-ld=gold"
 }
 case_no_pie_by_clang() {
   flags_for "$CLANGXX"
