@@ -17,8 +17,7 @@ string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
 configure_file(packaging/debian/copyright.in "${debian_files}/copyright" @ONLY)
 
 # changelog: CHANGELOG's entries in Debian's format, each dated its release day, each the
-# release's first Debian revision: the packaging changes with the release record alone.
-set(DEBIAN_REVISION 1)
+# release's Debian revision (release.cmake).
 set(debian_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
   release_date(${release} "%a, %d %b %Y %H:%M:%S +0000" date)

@@ -87,6 +87,18 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${unpacked}")
 endforeach()
 
+# Beside the source tarball, the PKGBUILD that a release hands Arch, with the tarball's checksum.
+if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+  file(SHA256 "${CPACK_PACKAGE_FILES}" sum)
+  file(READ "${CPACK_GREETER_NUMKIT_ARCH_PKGBUILD}" pkgbuild)
+  string(REPLACE "sha256sums=('SKIP')" "sha256sums=('${sum}')" pkgbuild "${pkgbuild}")
+  set(beside "${CPACK_PACKAGE_DIRECTORY}")
+  if(CPACK_OUTPUT_FILE_PREFIX)
+    set(beside "${CPACK_OUTPUT_FILE_PREFIX}")
+  endif()
+  file(WRITE "${beside}/PKGBUILD" "${pkgbuild}")
+endif()
+
 # cpack copies the packages out of its working folder after this script: a working folder of
 # its own under TMPDIR (pack-settings.cmake) is removed by a watcher once cpack has ended.
 if(CPACK_GREETER_NUMKIT_WORK_DIR)

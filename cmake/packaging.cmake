@@ -88,6 +88,8 @@ set(CPACK_GREETER_NUMKIT_RECIPES "${PROJECT_BINARY_DIR}/debian" packaging/debian
                                  packaging/arch/PKGBUILD "${PROJECT_BINARY_DIR}/rpm/greeter-numkit.spec"
                                  packaging/fedora/greeter-numkit.spec)
 
+set(CPACK_GREETER_NUMKIT_ARCH_PKGBUILD "${PROJECT_BINARY_DIR}/arch/PKGBUILD")
+
 get_property(package_files GLOBAL PROPERTY GREETER_NUMKIT_PACKAGE_FILES)
 add_custom_target(package_files ALL DEPENDS ${package_files})
 

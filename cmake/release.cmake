@@ -4,7 +4,8 @@
 # GREETER_NUMKIT_RELEASE_DATE and GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC),
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
-# release_date() gives a release's date in any format, for the packages' changelogs.
+# release_date() gives a release's date in any format, for the packages' changelogs;
+# DEBIAN_REVISION is the Debian revision of every release's packages.
 
 # Days since 1970-01-01 of a date in the Gregorian calendar.
 function(days_since_epoch year month day result)
@@ -81,3 +82,6 @@ if(NOT newest STREQUAL PROJECT_VERSION)
 endif()
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
 release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
+# Each release's packages are its first Debian revision: the packaging changes with the
+# release record alone.
+set(DEBIAN_REVISION 1)

@@ -240,6 +240,30 @@ case_changelog_malformed() {
   expect stops ".*CHANGELOG:$(wc -l <"$source/CHANGELOG"): a release starts with a line \"VERSION YYYY-MM-DD\"" \
     -DGREETER_LIBC=auto
 }
+# The project's home, where set, in every field that names it; unset, in none, with the
+# overrides that say why.
+homepage=https://greeter-numkit.example/releases/
+case_homepage() {
+  expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_HOMEPAGE="$homepage"
+  local base=${homepage%/}
+  grep -qx "Homepage: $homepage" "$build/debian/control" || fail "no Homepage in debian/control"
+  grep -qx "$base/ greeter-numkit-@ANY_VERSION@@ARCHIVE_EXT@" "$build/debian/watch" || fail "debian/watch"
+  grep -qx "Documentation: $homepage" "$build/debian/upstream/metadata" || fail "debian/upstream/metadata"
+  ! grep -q 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "a missing home overridden"
+  grep -qx "URL: *$homepage" "$build/rpm/greeter-numkit.spec" || fail "no URL in the spec"
+  grep -qx "Source0: *$base/%{name}-%{version}.tar.gz" "$build/rpm/greeter-numkit.spec" || fail "the spec's Source0"
+  grep -qx "url='$homepage'" "$build/arch/PKGBUILD" || fail "no url in the PKGBUILD"
+  grep -qxF "source=(\"$base/\$pkgbase-\$pkgver.tar.gz\")" "$build/arch/PKGBUILD" || fail "the PKGBUILD's source"
+  grep -q "CPACK_PACKAGE_HOMEPAGE_URL \"$homepage\"" "$build/CPackConfig.cmake" || fail "not in CPack's packages"
+}
+case_homepage_unset() {
+  expect configures 'linking' -DGREETER_LIBC=auto
+  ! grep -q 'Homepage' "$build/debian/control" || fail "a Homepage in debian/control"
+  [[ ! -e $build/debian/watch && ! -e $build/debian/upstream ]] || fail "a watch file or upstream metadata"
+  grep -qx 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "the missing home not overridden"
+  ! grep -q -e '^URL:' -e '^url=' -e 'Source0: *http' "$build/rpm/greeter-numkit.spec" "$build/arch/PKGBUILD" ||
+    fail "a URL in the spec or the PKGBUILD"
+}
 maintainer="A Maintainer <maintainer@example.org>"
 case_changelog_formats() {
   release_copy

@@ -90,6 +90,13 @@ mv "$tree/LICENSE" "$tree/LICENCE"
 rm "$tree/bench/run.sh"
 "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 packed=$(tar -tzf "$build"/greeter-numkit-*[0-9].tar.gz | sed 's|^[^/]*/||')
+# Beside it, the PKGBUILD for Arch, with its checksum; inside it, the copy without.
+sum=$(sha256sum "$build"/greeter-numkit-*[0-9].tar.gz | cut -d' ' -f1)
+if ! grep -qx "sha256sums=('$sum')" "$build/PKGBUILD" || ! grep -qx "sha256sums=('SKIP')" <(tar -xzOf \
+  "$build"/greeter-numkit-*[0-9].tar.gz --wildcards '*/packaging/arch/PKGBUILD'); then
+  echo "FAIL: the PKGBUILD beside the tarball does not name its checksum, or the one inside it does"
+  status=1
+fi
 if ! grep -qx LICENCE <<<"$packed" || grep -qx -e LICENSE -e bench/run.sh <<<"$packed"; then
   echo "FAIL: package_source run again kept files since deleted or renamed, or lost the renamed one"
   status=1
