@@ -85,6 +85,8 @@ case_ one_missing "$debian" 3.25.1 0 sudo 'faketime unknown ok not-installed' 0 
   "$update" "$(install faketime)"
 case_ one_half_installed "$debian" 3.25.1 0 sudo 'lintian install ok half-installed' 0 'Installed lintian' \
   "$update" "$(install lintian)"
+case_ one_with_triggers_pending "$debian" 3.25.1 0 sudo 'lintian install ok triggers-pending' 0 "$all_there"
+case_ one_with_triggers_awaited "$debian" 3.25.1 0 sudo 'lintian install ok triggers-awaited' 0 "$all_there"
 case_ one_removed_with_its_configuration "$debian" 3.25.1 0 sudo 'valgrind deinstall ok config-files' 0 \
   'Installed valgrind' "$update" "$(install valgrind)"
 case_ cmake_3.24 "$debian" 3.24.2 0 sudo '' 1 'CMake 3.24 is too old: 3.25 or newer is needed'
