@@ -97,6 +97,15 @@ if ! grep -qx "sha256sums=('$sum')" "$build/PKGBUILD" || ! grep -qx "sha256sums=
   echo "FAIL: the PKGBUILD beside the tarball does not name its checksum, or the one inside it does"
   status=1
 fi
+# The recipes, filled in, beside their templates.
+for recipe in packaging/arch/PKGBUILD packaging/fedora/greeter-numkit.spec packaging/debian/control \
+  packaging/debian/changelog packaging/debian/copyright packaging/debian/source/lintian-overrides; do
+  if ! grep -qx "$recipe" <<<"$packed" ||
+    tar -xzOf "$build"/greeter-numkit-*[0-9].tar.gz --wildcards "*/$recipe" | grep -q '@[A-Za-z_]*@'; then
+    echo "FAIL: the tarball does not hold $recipe filled in"
+    status=1
+  fi
+done
 if ! grep -qx LICENCE <<<"$packed" || grep -qx -e LICENSE -e bench/run.sh <<<"$packed"; then
   echo "FAIL: package_source run again kept files since deleted or renamed, or lost the renamed one"
   status=1
