@@ -31,7 +31,13 @@ done
 ! unoptimised "$build/bin/greeter" main || fail "greeter's main is unoptimised: $(code_of "$build/bin/greeter" main)"
 [[ $("$OBJDUMP" -h "$build/lib/numkit.o") != *.debug_info* ]] || fail "numkit.o has debug information"
 [[ ! -e $build/tests ]] || fail "the tests were configured"
-echo "plain build: Release, optimised greeter and numkit.o, no tests"
+# GREETER_LIBC=auto: musl where it is found, else the system's.
+[[ $(sed -n 's/^GREETER_LIBC:STRING=//p' "$build/CMakeCache.txt") == auto ]] || fail "GREETER_LIBC's default is not auto"
+expected_libc=system
+! grep -q '^MUSL_LIBRARY_DIR:PATH=/' "$build/CMakeCache.txt" || expected_libc=musl
+grep -q "greeter: linking $expected_libc C library statically (GREETER_LIBC=auto)" "$build.log" ||
+  fail "a plain build does not link the $expected_libc C library: $(grep 'greeter: linking' "$build.log")"
+echo "plain build: Release, optimised greeter and numkit.o, the $expected_libc C library, no tests"
 
 # On a machine without rpmbuild, configure and package say that they make no RPM packages.
 "$CMAKE" "$build" -DRPMBUILD_EXECUTABLE=OFF >"$build.log" 2>&1 &&
