@@ -235,6 +235,17 @@ case_changelog_entries_run_together() {
   expect stops ".*CHANGELOG:3: a blank line goes before each release's line, as before \"${version//./\\.} " \
     -DGREETER_LIBC=auto
 }
+# A release line is the version and the date alone, and text belongs to a release.
+case_changelog_release_line_with_more() {
+  release_copy
+  printf '%s 2027-01-15 and more\n  * A later release.\n\n%s\n' "$next" "$record" >"$source/CHANGELOG"
+  expect stops ".*CHANGELOG:1: a release starts with a line \"VERSION YYYY-MM-DD\"" -DGREETER_LIBC=auto
+}
+case_changelog_text_before_a_release() {
+  release_copy
+  printf '  * Text of no release.\n\n%s\n' "$record" >"$source/CHANGELOG"
+  expect stops ".*CHANGELOG:1: a release starts with a line \"VERSION YYYY-MM-DD\"" -DGREETER_LIBC=auto
+}
 case_changelog_malformed() {
   release_copy && with_entry 2027-01-15 && echo 'not a release line' >>"$source/CHANGELOG"
   expect stops ".*CHANGELOG:$(wc -l <"$source/CHANGELOG"): a release starts with a line \"VERSION YYYY-MM-DD\"" \
