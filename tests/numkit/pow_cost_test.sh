@@ -9,18 +9,23 @@ valgrind=$1 driver=$2 uneven_driver=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A count that cannot be made (valgrind refuses the driver, TMPDIR is full) says why, and is
+# never taken for a cost: the callers tell it apart by status 2.
 cost() { # DRIVER BASE EXPONENT
-  local out=$work/callgrind.$2.$3
+  local out=$work/callgrind.$2.$3 total
   "$valgrind" --tool=callgrind --vgdb=no --toggle-collect=my_pow --callgrind-out-file="$out" "$1" "$2" "$3" \
-    >/dev/null 2>"$work/log" || { cat "$work/log"; exit 1; }
-  sed -n 's/^totals: *//p' "$out"
+    >/dev/null 2>"$work/log" || { cat "$work/log" >&2; return 2; }
+  total=$(sed -n 's/^totals: *//p' "$out" 2>/dev/null)
+  [[ $total =~ ^[0-9]+$ ]] || { echo "callgrind wrote no count to $out" >&2; return 2; }
+  echo "$total"
 }
 
 n=1000
 linear() { # DRIVER: whether its my_pow costs alike for every base, linearly
   local base c1 c2 c4 d1 d2 step= status=0
   for base in 0 1 -1 2 3; do
-    c1=$(cost "$1" "$base" $n) c2=$(cost "$1" "$base" $((2 * n))) c4=$(cost "$1" "$base" $((4 * n)))
+    c1=$(cost "$1" "$base" $n) && c2=$(cost "$1" "$base" $((2 * n))) && c4=$(cost "$1" "$base" $((4 * n))) ||
+      return 2
     d1=$((c2 - c1)) d2=$((c4 - c2))
     echo "base $base: $c1, $c2, $c4 instructions at exponents $n, $((2 * n)), $((4 * n))"
     if ((d1 < n || d2 != 2 * d1)); then
@@ -36,8 +41,14 @@ linear() { # DRIVER: whether its my_pow costs alike for every base, linearly
   return $status
 }
 
-linear "$driver" || { echo "FAIL: my_pow's cost is not the same for every base and linear"; exit 1; }
-if linear "$uneven_driver" >"$work/uneven.log"; then
+status=0
+linear "$driver" || status=$?
+((status != 2)) || { echo "FAIL: valgrind could not count my_pow's instructions"; exit 1; }
+((status == 0)) || { echo "FAIL: my_pow's cost is not the same for every base and linear"; exit 1; }
+status=0
+linear "$uneven_driver" >"$work/uneven.log" || status=$?
+((status != 2)) || { echo "FAIL: valgrind could not count the uneven my_pow's instructions"; exit 1; }
+if ((status == 0)); then
   cat "$work/uneven.log"
   echo "FAIL: the count takes a my_pow that does more a step for base 2 for one that costs the same"
   exit 1
