@@ -123,6 +123,10 @@ case_sanitized() {
   expect configures "greeter: built without the builder's sanitizers and coverage hooks" -DGREETER_LIBC=musl \
     -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined
 }
+case_sanitized_at_link_alone() {
+  expect configures "greeter: built without the builder's sanitizers and coverage hooks" -DGREETER_LIBC=musl \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+}
 # And greeter builds so and writes its line: sanitizers and coverage hooks, compiled and linked.
 # Clang's, as a fuzzing build asks for them, where the sanitizer's runtime holds the hooks.
 case_sanitized_greeter_runs() {
@@ -133,6 +137,25 @@ case_sanitized_greeter_runs() {
   "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 ||
     { cat "$build.log"; fail "greeter did not build"; }
   [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
+}
+# _FORTIFY_SOURCE=2 for greeter on glibc in the configurations that optimise, and only there:
+# never on musl, nor where the builder's flags name a level of their own.
+case_fortify() {
+  local config flags expected
+  for config in Release:yes RelWithDebInfo:yes MinSizeRel:yes Debug:no musl:no builders:no; do
+    flags=() expected=${config#*:} config=${config%:*}
+    case $config in
+      musl) flags=(-DGREETER_LIBC=musl -DCMAKE_BUILD_TYPE=Release) ;;
+      builders) flags=(-DGREETER_LIBC=system -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=-O2 -D_FORTIFY_SOURCE=3") ;;
+      *) flags=(-DGREETER_LIBC=system -DCMAKE_BUILD_TYPE="$config") ;;
+    esac
+    rm -rf "$build"
+    expect configures 'linking' "${flags[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    local command
+    command=$(grep '"command": .*greeter/greeter\.cpp' "$build/compile_commands.json")
+    [[ $command == *-D_FORTIFY_SOURCE=2* ]] && got=yes || got=no
+    [[ $got == "$expected" ]] || fail "$config: greeter fortified: $got, expected $expected: $command"
+  done
 }
 case_numkit_overrides() {
   expect configures "numkit: numkit.o is compiled without the builder's -fvisibility=hidden -ffunction-sections -fstack-protector-all," \
