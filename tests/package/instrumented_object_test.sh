@@ -12,18 +12,25 @@ rm -rf "$work" && mkdir -p "$work"
 "$CMAKE" -S "$source_dir" -B "$work/build" "$@" -DGREETER_LIBC=system -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=--coverage -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 &&
   "$CMAKE" --build "$work/build" --config Release >>"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G TGZ -B "$work/packages" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack packed a numkit.o that needs a library"
-  exit 1
-fi
-message=$(tr -s ' \n' ' ' <"$work/cpack.log")
 first=$(nm --undefined-only --format=just-symbols "$(find "$work/build/lib" -name numkit.o)")
 first=${first%%$'\n'*}
-if [[ -z $first || $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
-  compgen -G "$work/packages/*.tar.gz" >/dev/null; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack did not refuse with the symbols named, or made a package all the same"
-  exit 1
-fi
-echo "cpack refuses to pack it, naming its undefined symbols ($first, ...)"
+[[ -n $first ]] || { echo "FAIL: --coverage left numkit.o needing nothing"; exit 1; }
+# Each kind of package the package target makes, where its tool is here.
+generators=(TGZ DEB)
+! grep -q '^RPMBUILD_EXECUTABLE:FILEPATH=/' "$work/build/CMakeCache.txt" || generators+=(RPM)
+for generator in "${generators[@]}"; do
+  log=$work/cpack-$generator.log out=$work/packages-$generator
+  if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G "$generator" -B "$out" >"$log" 2>&1; then
+    cat "$log"
+    echo "FAIL: cpack -G $generator packed a numkit.o that needs a library"
+    exit 1
+  fi
+  message=$(tr -s ' \n' ' ' <"$log")
+  if [[ $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
+    compgen -G "$out/*.*" >/dev/null; then
+    cat "$log"
+    echo "FAIL: cpack -G $generator did not refuse with the symbols named, or made a package all the same"
+    exit 1
+  fi
+  echo "cpack -G $generator refuses to pack it, naming its undefined symbols ($first, ...)"
+done
