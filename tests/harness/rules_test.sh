@@ -53,6 +53,23 @@ broken "a stand-in passing under CI=true" 't["command"] = [a.replace("exit 1", "
 broken "no count of GoogleTest cases" 'p.get("PASS_REGULAR_EXPRESSION", {}).update(value=[".*"])'
 broken "no kind" 'p.get("LABELS", {}).update(value=[])'
 
+# A test's name starts with its folder and a dot: greeter.x in tests/greeter, never greeterX.x.
+name_rule() { # NAME: whether a project in a folder named greeter can register a test of that name
+  local project=$work/name-rule/$1
+  mkdir -p "$project/greeter"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(p NONE)\nenable_testing()\nadd_subdirectory(greeter)\n' \
+    >"$project/CMakeLists.txt"
+  printf 'include("%s")\nset(time_limit 2)\nadd_project_test(%s COMMAND true)\n' \
+    "$(realpath "$here/../support/registration.cmake")" "$1" >"$project/greeter/CMakeLists.txt"
+  "$CMAKE" -S "$project" -B "$project/build" >"$project.log" 2>&1
+}
+name_rule greeter.named_so || { cat "$work/name-rule/greeter.named_so.log"; fail "greeter.named_so refused in tests/greeter"; }
+if name_rule greeterX.named_so; then
+  fail "greeterX.named_so accepted in tests/greeter"
+else
+  echo "a test named greeterX.named_so in tests/greeter is refused"
+fi
+
 # The fixture, as a user sees its tests.
 # One run of the tests matching PATTERN, with CI as given: each must end as OUTCOME.
 runs=0
