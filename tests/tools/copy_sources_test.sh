@@ -68,8 +68,15 @@ case_read_only() { # a tree no one may write to, as some builders keep it: the c
 }
 expect_read_only=(.gitignore CMakeLists.txt ignored/junk src/x.c)
 
+case_build_folder_prefix() { # a build folder b, whose name begins a source folder's, bench
+  fixture "$1"
+  mkdir -p "$1/b" "$1/bench" && touch "$1/b/CMakeCache.txt" && echo 'int z;' >"$1/bench/z.c"
+  bash "$copy_sources" "$1" "$1-copy"
+}
+expect_build_folder_prefix=(.gitignore CMakeLists.txt bench/z.c ignored/junk src/x.c)
+
 status=0
-for name in git_index no_git tarball read_only; do
+for name in git_index no_git tarball read_only build_folder_prefix; do
   problems=$("case_$name" "$work/$name" 2>&1) || problems+=" (the copy failed)"
   declare -n expected="expect_$name"
   got=$(files_in "$work/$name-copy" 2>/dev/null)
