@@ -44,11 +44,22 @@ check fails "$work/build" "$compiler" "$other_libc" "$config"
 check fails "$work/mixed" gcc "$libc" "$config"
 check fails "$work/mixed" clang "$libc" "$config"
 
+accepts() { # FLAGS: whether check-build takes these objects for what FLAGS ask
+  local name=flags${1// /}
+  build_folder "$name" "$1"
+  CXXFLAGS= "$source_dir/.ci/check-build" "$work/$name" "$compiler" "$libc" None >/dev/null 2>&1
+}
 accepted=()
 for flags in "" "-g" "-O2" "-O2 -g"; do
-  name=flags${flags// /}
-  build_folder "$name" "$flags"
-  CXXFLAGS= "$source_dir/.ci/check-build" "$work/$name" "$compiler" "$libc" None >/dev/null 2>&1 && accepted+=("'$flags'")
+  accepts "$flags" && accepted+=("'$flags'")
+done
+# Debug information asked for in GDB's or a DWARF version's spelling is asked for all the same.
+for spelling in -ggdb -ggdb3 -gdwarf-4 -gdwarf-5; do
+  for optimised in "" "-O2 "; do
+    accepts "$optimised-g" && as_g=yes || as_g=no
+    accepts "$optimised$spelling" && got=yes || got=no
+    [[ $got == "$as_g" ]] || { echo "FAIL: check-build reads '$optimised$spelling' unlike '$optimised-g'"; status=1; }
+  done
 done
 if ((${#accepted[@]} == 1)); then
   echo "of the flags '', -g, -O2 and '-O2 -g', only ${accepted[*]} describe these objects"
