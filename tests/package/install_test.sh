@@ -66,6 +66,10 @@ pc() { PKG_CONFIG_PATH="$prefix/$LIBDIR/pkgconfig" PKG_CONFIG_LIBDIR='' "$PKG_CO
 pc --atleast-version="$VERSION" || fail "pkg-config --atleast-version=$VERSION refuses numkit"
 later=$major.$minor.$((${VERSION##*.} + 1))
 ! pc --atleast-version="$later" || fail "pkg-config --atleast-version=$later accepts numkit $VERSION"
+# And says what numkit is, as its packages do.
+described=$(sed -n 's/^Description: //p' "$prefix/$LIBDIR/pkgconfig/numkit.pc")
+[[ $described == "$(head -n 1 "$DESCRIPTIONS/numkit.description")" ]] ||
+  fail "numkit.pc's Description is '$described', not the packages' summary"
 
 # A moved tree still works: both files find their prefix from where they lie.
 mv "$prefix" "$WORK/moved"
