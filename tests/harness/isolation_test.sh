@@ -8,8 +8,10 @@
 set -euo pipefail
 isolated=$(dirname "$0")/../support/isolated.sh
 rm -rf "$1" && mkdir -p "$1"
-# The caller's TMPDIR, at a path without spaces, as isolated.sh needs one.
-work=$(mktemp -d)
+# The caller's TMPDIR, or /tmp where its path holds a space, as isolated.sh takes it.
+parent=${TMPDIR:-/tmp}
+[[ $parent != *" "* && -d $parent && -w $parent ]] || parent=/tmp
+work=$(mktemp -d -p "$parent")
 trap 'rm -rf "$work"' EXIT
 
 status=0
