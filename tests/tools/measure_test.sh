@@ -21,12 +21,15 @@ echo "measured $plain either way"
 
 # Killed while valgrind runs, as a time limit kills a test's process group, it leaves nothing
 # in /tmp: neither its folder nor valgrind's gdbserver pipes.
-setsid bash "$measure" /bin/sleep 60 >/dev/null 2>&1 &
+# Under a name of its own, so that another suite's measure.sh, running at the same time, is
+# never taken for this one.
+sleeper=sleep-$$-$RANDOM
+setsid bash "$measure" --as "$sleeper" /bin/sleep 60 >/dev/null 2>&1 &
 group=$!
 folder=
 for _ in {1..300}; do
   if pgrep -g "$group" -f callgrind >/dev/null; then
-    folder=$(compgen -G "/tmp/greeter-numkit-measure.*/sleep" | head -n 1 || true)
+    folder=$(compgen -G "/tmp/greeter-numkit-measure.*/$sleeper" | head -n 1 || true)
     [[ -z $folder ]] || break
   fi
   sleep 0.1
