@@ -16,7 +16,13 @@ trap 'rm -rf "$work"' EXIT
 
 status=0
 check() { # NAME DRIVER
-  "$valgrind" --tool=lackey --trace-mem=yes --log-file="$work/trace" "$2" >"$work/address"
+  # A trace that cannot be made or written (TMPDIR full, valgrind refusing the driver) says so.
+  if ! "$valgrind" --tool=lackey --trace-mem=yes --log-file="$work/trace" "$2" >"$work/address" 2>"$work/valgrind.log" ||
+    [[ ! -s $work/trace ]]; then
+    echo "FAIL: $1: valgrind could not trace the driver into $work: $(cat "$work/valgrind.log" 2>/dev/null)"
+    status=1
+    return
+  fi
   local address loads stores
   address=$(sed 's/^0x0*//' "$work/address")
   [[ -n $address ]] || { echo "FAIL: $1: the driver printed no address"; status=1; return; }
