@@ -39,6 +39,14 @@ mkdir -p "$LOCPATH"
 "$LOCALEDEF" -i fr_FR -f UTF-8 "$LOCPATH/fr_FR.UTF-8"
 "$LOCALEDEF" -i de_DE -f ISO-8859-1 "$LOCPATH/de_DE"
 
+# libfaketime keeps a semaphore and a shared memory segment for each process it starts in, and
+# removes them as the process ends, which a killed run's processes never did: those of
+# processes that are gone go now.
+for segment in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+  [[ -O $segment && ! -d /proc/${segment##*_} ]] || continue
+  rm -f "$segment"
+done
+
 one=$work/one/src two=$work/second-copy/deeper/src shuffled=$user_work/src
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$one"
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$two"
