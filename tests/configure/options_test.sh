@@ -296,7 +296,7 @@ case_homepage_unset() {
   [[ ! -e $build/debian/watch && ! -e $build/debian/upstream ]] || fail "a watch file or upstream metadata"
   grep -qx 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "the missing home not overridden"
   ! grep -q -e '^URL:' -e '^url=' -e 'Source0: *http' "$build/rpm/greeter-numkit.spec" "$build/arch/PKGBUILD" ||
-    fail "a URL in the spec or the PKGBUILD"
+    fail "a URL in the RPM spec or the PKGBUILD"
 }
 maintainer="A Maintainer <maintainer@example.org>"
 case_changelog_formats() {
