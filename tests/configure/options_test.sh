@@ -193,13 +193,16 @@ case_target_aarch64() {
 # Linkers and link flags that cannot make greeter's static PIE stop configure, saying what can.
 # gold as the compiler driver finds it, simulated by GNU ld under gold's name, since Debian 13
 # ships gold apart: the refusal reads the linker's own word, and CMake's checks link.
+# Under TMPDIR, whose path holds no space, as a flag's path may not.
 case_linker_gold() {
-  mkdir -p "$work/gold"
+  local gold
+  gold=$(mktemp -d)
   printf '#!/bin/sh\nfor a; do [ "$a" = --version ] && exec echo "GNU gold (GNU Binutils) 1.16"; done\nexec ld.bfd "$@"\n' \
-    >"$work/gold/ld.gold"
-  chmod +x "$work/gold/ld.gold"
+    >"$gold/ld.gold"
+  chmod +x "$gold/ld.gold"
   expect stops "greeter: gold cannot link a static PIE \(it has no --no-dynamic-linker\): link with GNU ld, lld or mold" \
-    -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-B$work/gold -fuse-ld=gold"
+    -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-B$gold -fuse-ld=gold"
+  rm -rf "$gold"
 }
 case_no_pie_by_clang() {
   flags_for "$CLANGXX"
