@@ -150,7 +150,9 @@ case_fortify() {
       *) flags=(-DGREETER_LIBC=system -DCMAKE_BUILD_TYPE="$config") ;;
     esac
     rm -rf "$build"
-    expect configures 'linking' "${flags[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    # The one configuration, under a generator that builds several too.
+    expect configures 'linking' "${flags[@]}" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+      -DCMAKE_CONFIGURATION_TYPES="$(sed -n 's/^-DCMAKE_BUILD_TYPE=//p' <(printf '%s\n' "${flags[@]}"))"
     local command
     command=$(grep '"command": .*greeter/greeter\.cpp' "$build/compile_commands.json")
     [[ $command == *-D_FORTIFY_SOURCE=2* ]] && got=yes || got=no
