@@ -141,6 +141,8 @@ case_sanitized_greeter_runs() {
 # _FORTIFY_SOURCE=2 for greeter on glibc in the configurations that optimise, and only there:
 # never on musl, nor where the builder's flags name a level of their own.
 case_fortify() {
+  # A builder's flags may name a level of their own (Arch's do), which the last row is about.
+  unset CFLAGS CXXFLAGS LDFLAGS
   local config flags expected
   for config in Release:yes RelWithDebInfo:yes MinSizeRel:yes Debug:no musl:no builders:no; do
     flags=() expected=${config#*:} config=${config%:*}
