@@ -1,7 +1,8 @@
 # The release record, CHANGELOG: its entries, newest first, each a line "VERSION YYYY-MM-DD"
-# and its indented text, with a blank line before each entry but the first. The newest entry
-# must be this VERSION; its date is the man pages' and every package's. Sets
-# GREETER_NUMKIT_RELEASE_DATE and GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC),
+# and its indented text, with a blank line before each entry but the first. Read before
+# project(), since the newest entry is the project's version, and its date is the man pages' and
+# every package's. Sets GREETER_NUMKIT_VERSION, GREETER_NUMKIT_RELEASE_DATE and
+# GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC),
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
 # release_date() gives a release's date in any format, for the packages' changelogs;
@@ -49,7 +50,7 @@ function(release_date release format result)
   set(${result} "${date}" PARENT_SCOPE)
 endfunction()
 
-set(changelog "${PROJECT_SOURCE_DIR}/CHANGELOG")
+set(changelog "${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 file(STRINGS "${changelog}" changelog_lines)
 set(GREETER_NUMKIT_RELEASES)
@@ -75,11 +76,11 @@ foreach(line IN LISTS changelog_lines)
   set(previous "${line}")
 endforeach()
 
-list(GET GREETER_NUMKIT_RELEASES 0 newest)
-if(NOT newest STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "${changelog}: the newest entry is ${newest}, but VERSION is ${PROJECT_VERSION}: add an entry "
-                      "for ${PROJECT_VERSION} at the top of CHANGELOG")
+if(NOT GREETER_NUMKIT_RELEASES)
+  message(FATAL_ERROR "${changelog}: no release: the first line is the newest release's \"VERSION YYYY-MM-DD\"")
 endif()
+list(GET GREETER_NUMKIT_RELEASES 0 GREETER_NUMKIT_VERSION)
+set(newest ${GREETER_NUMKIT_VERSION})
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
 release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
 # Each release's packages are its first Debian revision: the packaging changes with the

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Configure's options and errors, as the README promises them, one case a run: each case
 # configures the project and checks the outcome (configured, or stopped) and configure's
-# message. The release record's cases configure a copy whose VERSION and CHANGELOG are
-# changed. musl is hidden by configuration only (empty folders and an empty wrapper), never by
+# message. The release record's cases configure a copy whose CHANGELOG is changed. musl is hidden by configuration only (empty folders and an empty wrapper), never by
 # touching the machine; native musl systems are native_musl_toolchain.sh's.
 # Usage: options_test.sh --list, the cases, one a line, or
 #        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
@@ -235,14 +234,14 @@ case_unpacked_relocations() {
   expect configures "no $packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,nopack-relative-relocs
 }
 
-# The release record, in a copy of the sources: a new VERSION needs its CHANGELOG entry, and
-# an entry needs its VERSION; the entry then dates the man page, the packages and both
-# changelogs, on any day of the calendar; the changelogs lay the record out as
-# release-record/ has them. The versions are this release's and the next minor one.
+# The release record, in a copy of the sources: its newest entry is the project's version and
+# dates the man page, the packages and both changelogs, on any day of the calendar; the
+# changelogs lay the record out as release-record/ has them. The versions are this release's
+# and the next minor one.
 release_copy() {
   source=$work/source
   bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$source"
-  version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+  version=$(sed -n '1s/ .*//p' "$source/CHANGELOG")
   IFS=. read -r major minor _ <<<"$version"
   next=$major.$((minor + 1)).0
   record=$(cat "$source/CHANGELOG")
@@ -250,14 +249,9 @@ release_copy() {
 with_entry() { # DATE: CHANGELOG with an entry for the next version on top
   printf '%s %s\n  * A later release,\n    in two lines.\n\n%s\n' "$next" "$1" "$record" >"$source/CHANGELOG"
 }
-set_version() { sed -i "s/^  VERSION [0-9.]*\$/  VERSION $1/" "$source/CMakeLists.txt"; }
-case_entry_newer_than_version() {
-  release_copy && with_entry 2027-01-15
-  expect stops ".*CHANGELOG: the newest entry is ${next//./\\.}, but VERSION is ${version//./\\.}" -DGREETER_LIBC=auto
-}
-case_version_without_its_entry() {
-  release_copy && set_version "$next"
-  expect stops ".*CHANGELOG: the newest entry is ${version//./\\.}, but VERSION is ${next//./\\.}" -DGREETER_LIBC=auto
+case_changelog_without_a_release() {
+  release_copy && : >"$source/CHANGELOG"
+  expect stops ".*CHANGELOG: no release" -DGREETER_LIBC=auto
 }
 case_changelog_entries_run_together() {
   release_copy
@@ -309,14 +303,13 @@ maintainer="A Maintainer <maintainer@example.org>"
 case_changelog_formats() {
   release_copy
   cp "$here/release-record/CHANGELOG" "$source/CHANGELOG"
-  set_version "$(sed -n '1s/ .*//p' "$source/CHANGELOG")"
   expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_MAINTAINER="$maintainer"
   diff "$here/release-record/debian-changelog" "$build/debian/changelog" || fail "the Debian changelog, as made below"
   diff "$here/release-record/rpm-changelog" "$build/rpm/changelog" || fail "the RPM changelog, as made below"
 }
 # A date in February, and around the end of a leap year's February and a century's that is not.
 release_on() { # DATE
-  release_copy && with_entry "$1" && set_version "$next"
+  release_copy && with_entry "$1"
   expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_MAINTAINER="$maintainer"
   grep -qx "\\.TH GREETER 1 $1 \"greeter ${next//./\\.}\" \"User Commands\"" "$build/man/greeter.1" ||
     fail "greeter(1) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/greeter.1")"

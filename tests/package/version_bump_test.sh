@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A release as HACKING.md describes it, in a copy: VERSION bumped to the next minor version
-# and its CHANGELOG entry added on top, dated tomorrow, as a maintainer east of UTC would date
+# A release as HACKING.md describes it, in a copy: a CHANGELOG entry for the next minor version
+# added on top, dated tomorrow, as a maintainer east of UTC would date
 # it while a builder in UTC still has today. Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
 # its consumers see, every package with its name and fields, the same bytes from two builders
@@ -20,10 +20,9 @@ rm -rf "$work" && mkdir -p "$work"
 source=$work/src build=$work/build
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$source"
 
-version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' "$source/CMakeLists.txt")
+version=$(sed -n '1s/ .*//p' "$source/CHANGELOG")
 IFS=. read -r major minor _ <<<"$version"
 next=$major.$((minor + 1)).0
-sed -i "s/^  VERSION $version\$/  VERSION $next/" "$source/CMakeLists.txt"
 printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$(date -u -d tomorrow +%F)" "$(cat "$source/CHANGELOG")" \
   >"$source/CHANGELOG"
 echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
