@@ -38,11 +38,11 @@ build_and_check() { # NAME COMPILER CMAKE_ARGUMENT...
   grep -q "greeter: linking musl C library" "$build.log" || { fail "$name: musl not chosen"; return 1; }
   ! grep -q "^MUSL_LIBRARY_DIR:PATH=/" "$build/CMakeCache.txt" ||
     fail "$name: searched for musl folders although the compiler's own C library is musl"
-  if ! "$CMAKE" --build "$build" --config Release --target greeter greeter_baseline numkit >>"$build.log" 2>&1; then
+  if ! "$CMAKE" --build "$build" --config Release --target greeter greeter_numkit_baseline numkit >>"$build.log" 2>&1; then
     cat "$build.log"; fail "$name: build"; return 1
   fi
   greeter=$(find "$build/bin" -name greeter -type f) object=$(find "$build/lib" -name numkit.o -type f)
-  baseline=$(find "$build/greeter" -name greeter_baseline -type f)
+  baseline=$(find "$build/greeter" -name greeter_numkit_baseline -type f)
   echo "== $name: $("$greeter")"
   GREETER_UNDER_TEST=$greeter GREETER_BASELINE_UNDER_TEST=$baseline GREETER_UNDER_TEST_LIBC=musl "$GREETER_TEST" \
     --gtest_brief=1 || fail "$name: greeter checks"
