@@ -1,0 +1,15 @@
+# The linker that links greeter, as the builder's flags choose it (-fuse-ld=), by its own word:
+# asked, not tried, since a cross or simulated compiler may link nothing while configuring.
+# Sets GREETER_LINKER to lld, mold or bfd (GNU ld, and any other); gold stops configure.
+builder_flags(EXE_LINKER _linker_flags)
+execute_process(COMMAND ${musl_compiler_probe} ${_linker_flags} -Wl,--version OUTPUT_VARIABLE _linker_version ERROR_QUIET)
+if(_linker_version MATCHES "GNU gold")
+  message(FATAL_ERROR "greeter: gold cannot link a static PIE (it has no --no-dynamic-linker): link with GNU ld, "
+                      "lld or mold (-fuse-ld=bfd, lld or mold)")
+elseif(_linker_version MATCHES "(^|[ \n])LLD ")
+  set(GREETER_LINKER lld)
+elseif(_linker_version MATCHES "(^|[ \n])mold ")
+  set(GREETER_LINKER mold)
+else()
+  set(GREETER_LINKER bfd)
+endif()
