@@ -1,9 +1,5 @@
-# The Debian packages' own files, as Debian lays them out under /usr whatever this build was
-# configured for: greeter stripped with its man page compressed, numkit-dev in the multiarch
-# library folder, each with its copyright file and changelog. They belong to components that
-# only cpack installs, so the install tree and the tarball stay as configured. And the debian/
-# folder that Debian's own tools build from, with the same copyright file and changelog.
-set(debian_multiarch x86_64-linux-gnu)
+# The debian/ folder that Debian's own tools build the Debian packages from, filled in from
+# packaging/debian, the release record and the list of what the build needs.
 set(debian_files "${PROJECT_BINARY_DIR}/debian")
 
 # copyright, in Debian's machine-readable format, with LICENSE's text as its licence paragraph.
@@ -29,13 +25,9 @@ foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
 endforeach()
 file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)
 
-compressed_for_packages("${debian_files}/changelog" debian_changelog_gz)
-# And the release record itself, as the upstream changelog, which dh_installchangelogs installs too.
-compressed_for_packages("${PROJECT_SOURCE_DIR}/CHANGELOG" upstream_changelog_gz)
-
 # The rest of the debian/ folder that dpkg-buildpackage builds from, which the source tarball
-# holds at its top: control, with each package's summary and description as CPack's packages
-# have them, and packaging/debian's own files.
+# holds as packaging/debian: control, with each package's summary and description, and
+# packaging/debian's own files.
 foreach(package IN ITEMS greeter numkit)
   string(TOUPPER "${package}" name)
   string(REPLACE "\n" "\n " DEBIAN_${name}_DESCRIPTION "${${package}_summary}\n${${package}_description}")
@@ -86,29 +78,4 @@ file(GLOB_RECURSE recipe_files RELATIVE "${PROJECT_SOURCE_DIR}/packaging/debian"
 list(FILTER recipe_files EXCLUDE REGEX "\\.in$|^(changelog|control|copyright|watch|upstream/metadata|source/lintian-overrides)$")
 foreach(file IN LISTS recipe_files)
   configure_file("packaging/debian/${file}" "${debian_files}/${file}" COPYONLY)
-endforeach()
-
-# greeter's Static-Built-Using, as the recipe's build writes it, for CPack's greeter package too;
-# none where dpkg does not know the libraries.
-execute_process(COMMAND sh "${PROJECT_SOURCE_DIR}/packaging/debian/static-built-using" "${PROJECT_BINARY_DIR}"
-                OUTPUT_VARIABLE CPACK_GREETER_NUMKIT_STATIC_BUILT_USING OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-
-install(TARGETS greeter RUNTIME DESTINATION bin COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install(FILES "${greeter_man_page_gz}" DESTINATION share/man/man1 COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install(FILES packaging/debian/greeter.lintian-overrides DESTINATION share/lintian/overrides RENAME greeter
-        COMPONENT debian_greeter EXCLUDE_FROM_ALL)
-install_numkit("lib/${debian_multiarch}" include debian_numkit EXCLUDE_FROM_ALL)
-install(FILES "${numkit_man_page_gz}" DESTINATION share/man/man3 COMPONENT debian_numkit EXCLUDE_FROM_ALL)
-install(FILES packaging/debian/numkit-dev.lintian-overrides DESTINATION share/lintian/overrides RENAME numkit-dev
-        COMPONENT debian_numkit EXCLUDE_FROM_ALL)
-foreach(package IN ITEMS greeter numkit)
-  set(name ${package})
-  if(package STREQUAL "numkit")
-    set(name numkit-dev)
-  endif()
-  install(FILES "${debian_files}/copyright" DESTINATION share/doc/${name} COMPONENT debian_${package} EXCLUDE_FROM_ALL)
-  install(FILES "${debian_changelog_gz}" DESTINATION share/doc/${name} RENAME changelog.Debian.gz
-          COMPONENT debian_${package} EXCLUDE_FROM_ALL)
-  install(FILES "${upstream_changelog_gz}" DESTINATION share/doc/${name} RENAME changelog.gz
-          COMPONENT debian_${package} EXCLUDE_FROM_ALL)
 endforeach()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
 # no flags, no generator and no build type of their own, gives optimised deliverables where
-# the README says, and no tests; without rpmbuild, packages that say they skipped the RPM
-# ones; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack files and no warning.
+# the README says, and no tests; on a machine without dpkg-buildpackage and rpmbuild, Debian
+# and RPM packages that say they are skipped; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack files and no warning.
 # Usage: CMAKE=cmake CPACK=cpack OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1 work=$2
@@ -39,14 +39,19 @@ grep -q "greeter: linking $expected_libc C library statically (GREETER_LIBC=auto
   fail "a plain build does not link the $expected_libc C library: $(grep 'greeter: linking' "$build.log")"
 echo "plain build: Release, optimised greeter and numkit.o, the $expected_libc C library, no tests"
 
-# On a machine without rpmbuild, configure and package say that they make no RPM packages.
-"$CMAKE" "$build" -DRPMBUILD_EXECUTABLE=OFF >"$build.log" 2>&1 &&
-  "$CPACK" --config "$build/CPackConfig.cmake" -G TGZ -B "$work/packages" >>"$build.log" 2>&1 ||
-  { cat "$build.log"; echo "FAIL: packing without rpmbuild"; exit 1; }
-for said in "-- package: no RPM packages: rpmbuild was not found" "CPack: no RPM packages: rpmbuild was not found"; do
-  grep -qF -- "$said" "$build.log" || fail "without rpmbuild, nothing says: $said"
+# On a machine without dpkg-buildpackage and rpmbuild, distribution_packages says that it makes
+# neither, and makes the source tarball all the same.
+tools=$work/no-package-tools
+mkdir -p "$tools"
+for tool in /usr/local/bin/* /usr/bin/*; do
+  [[ ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
 done
-compgen -G "$work/packages/*.tar.gz" >/dev/null || fail "without rpmbuild, no tarball"
+PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: distribution_packages without their tools"; exit 1; }
+for said in "no Debian packages: dpkg-buildpackage and dh were not both found" "no RPM packages: rpmbuild was not found"; do
+  grep -qF -- "$said" "$build.log" || fail "without the packages' tools, nothing says: $said"
+done
+compgen -G "$build/greeter-numkit-*.tar.gz" >/dev/null || fail "without the packages' tools, no source tarball"
 
 skip=$work/skip-install-rules
 "$CMAKE" -S "$source_dir" -B "$skip" -DCMAKE_SKIP_INSTALL_RULES=ON >"$skip.log" 2>&1 ||

@@ -289,7 +289,6 @@ case_homepage() {
   grep -qx "Source0: *$base/%{name}-%{version}.tar.gz" "$build/rpm/greeter-numkit.spec" || fail "the spec's Source0"
   grep -qx "url='$homepage'" "$build/arch/PKGBUILD" || fail "no url in the PKGBUILD"
   grep -qxF "source=(\"$base/\$pkgbase-\$pkgver.tar.gz\")" "$build/arch/PKGBUILD" || fail "the PKGBUILD's source"
-  grep -q "CPACK_PACKAGE_HOMEPAGE_URL \"$homepage\"" "$build/CPackConfig.cmake" || fail "not in CPack's packages"
 }
 case_homepage_unset() {
   expect configures 'linking' -DGREETER_LIBC=auto

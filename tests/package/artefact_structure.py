@@ -63,7 +63,7 @@ for package in ("greeter", "numkit-dev"):
     data = deb.data.tgz()
     check_entries(data, f"{name} data")
     for m in deb.control.tgz().getmembers():
-        if (m.uid, m.gid) != (0, 0) or m.mode != 0o644:
+        if (m.uid, m.gid) != (0, 0) or m.mode != (0o755 if m.isdir() else 0o644):
             problem(f"{name} control: {m.name} owned by {m.uid}:{m.gid}, mode {m.mode:04o}")
 
     # The other fields are packages_test.sh's to check; this one is the builder's.

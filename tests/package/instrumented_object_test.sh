@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A numkit.o built with instrumenting flags refers to their runtime, which is fine inside a
 # build that links it, but it is not the object the packages promise: cpack refuses to pack
-# it, with one message that names the symbols, and makes no package.
+# it into the install tree's tarball, with one message that names the symbols, and makes no
+# tarball. (The Debian and RPM packages are the recipes' own builds, from the sources.)
 # Usage: CMAKE=cmake CPACK=cpack instrumented_object_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2
@@ -15,10 +16,7 @@ rm -rf "$work" && mkdir -p "$work"
 first=$(nm --undefined-only --format=just-symbols "$(find "$work/build/lib" -name numkit.o)")
 first=${first%%$'\n'*}
 [[ -n $first ]] || { echo "FAIL: --coverage left numkit.o needing nothing"; exit 1; }
-# Each kind of package the package target makes, where its tool is here.
-generators=(TGZ DEB)
-! grep -q '^RPMBUILD_EXECUTABLE:FILEPATH=/' "$work/build/CMakeCache.txt" || generators+=(RPM)
-for generator in "${generators[@]}"; do
+for generator in TGZ; do
   log=$work/cpack-$generator.log out=$work/packages-$generator
   if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G "$generator" -B "$out" >"$log" 2>&1; then
     cat "$log"

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Makes the Debian packages and has lintian judge them as Debian's archive would: any
-# error or warning fails. Its own mistakes are overridden inside the package, not here, and
-# without the override the package is refused.
-# Usage: lintian_test.sh CPACK LINTIAN BUILD_DIR CONFIG WORK
+# Has lintian judge the Debian packages that distribution_packages made as Debian's archive
+# would: any error or warning fails. Its own mistakes are overridden inside the package, not
+# here, and without the override the package is refused.
+# Usage: lintian_test.sh LINTIAN PACKAGES_DIR DEBIAN_VERSION WORK
 set -euo pipefail
-cpack=$1 lintian=$2 build_dir=$3 config=$4 work=$5
-rm -rf "$work"
-"$cpack" --config "$build_dir/CPackConfig.cmake" -C "$config" -G DEB -B "$work" >/dev/null
+lintian=$1 packages=$2 version=$3 work=$4
+rm -rf "$work" && mkdir -p "$work"
+debs=("$packages"/*_"${version}"_amd64.deb)
 accepts() { "$lintian" --fail-on error,warning --display-info "$@"; }
-accepts "$work"/*.deb
-echo "lintian accepts $(cd "$work" && echo *.deb)"
+accepts "${debs[@]}"
+echo "lintian accepts ${debs[*]##*/}"
 
 # And refuses greeter's package without the override of its own mistake about a static PIE.
-dpkg-deb -R "$work"/greeter_*.deb "$work/greeter"
+dpkg-deb -R "$packages/greeter_${version}_amd64.deb" "$work/greeter"
 rm "$work/greeter/usr/share/lintian/overrides/greeter"
 dpkg-deb --root-owner-group -b "$work/greeter" "$work/without-override.deb" >/dev/null
 if accepts "$work/without-override.deb" >"$work/without-override.log" 2>&1; then

@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
-# Makes the release packages as the package target does and uses them as users do: the
-# tarball holds the install tree and the licence; each Debian package says what it is,
-# needs nothing, and is laid out as Debian's own are (greeter with its man page compressed,
+# Makes the install tree's tarball as the package target does, reads the Debian packages that
+# distribution_packages made into the build folder, and uses them as users do: the tarball
+# holds the install tree and the licence; each Debian package says what it is, needs
+# nothing, and holds what the recipe lays out (greeter with its man page compressed,
 # numkit-dev in the multiarch folder, both with copyright and changelog); the greeter it holds
 # runs, and clients build against the numkit it holds, with pkg-config and find_package. The
 # packages' structure, the builder's maintainer and the stripped greeter among it, is
 # artefact_structure.py's to check.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB DPKG_GENCONTROL VERSION DEBIAN_VERSION RELEASE_EPOCH
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION DEBIAN_VERSION RELEASE_EPOCH
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
-# RPM_PACKAGES (1 where the RPM packages are made too).
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
-expected=("greeter-numkit-$VERSION-Linux-x86_64.tar.gz" "greeter_${DEBIAN_VERSION}_amd64.deb" "numkit-dev_${DEBIAN_VERSION}_amd64.deb")
-# The RPM packages where rpmbuild is there to make them; rpm_test.sh checks them.
-((RPM_PACKAGES)) && expected+=("greeter-$VERSION-1.x86_64.rpm" "numkit-devel-$VERSION-1.x86_64.rpm")
-[[ $made == "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]] || fail "the packages made are: $made"
+[[ $made == "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" ]] || fail "the packages made are: $made"
+debs=$(cd "$BUILD_DIR" && ls -- *_"${DEBIAN_VERSION}"_amd64.deb)
+[[ $debs == "$(printf '%s\n' "greeter_${DEBIAN_VERSION}_amd64.deb" "numkit-dev_${DEBIAN_VERSION}_amd64.deb")" ]] || fail "the Debian packages made are: $debs"
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
@@ -47,7 +46,7 @@ done
 # Debian package names: lower-case letters, digits, +, - and . only. The description is the
 # summary, then the description's lines, each indented by one space.
 check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
-  local deb=$WORK/packages/$1
+  local deb=$BUILD_DIR/$1
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
   [[ $("$DPKG_DEB" -f "$deb" Version) == "$DEBIAN_VERSION" ]] || fail "$1: Version"
@@ -60,14 +59,6 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
   mkdir "$WORK/root-$2"
   "$DPKG_DEB" --fsys-tarfile "$deb" | tar -C "$WORK/root-$2" -xm
-  # Installed-Size as dpkg itself counts the package's files, in the recipe's debian/ folder.
-  local counting=$WORK/counting-$2 counted
-  mkdir -p "$counting/debian/$2/DEBIAN"
-  cp "$BUILD_DIR/debian/control" "$BUILD_DIR/debian/changelog" "$counting/debian/"
-  "$DPKG_DEB" -x "$deb" "$counting/debian/$2"
-  counted=$(cd "$counting" && "$DPKG_GENCONTROL" -p"$2" -P"debian/$2" -O 2>/dev/null | sed -n 's/^Installed-Size: //p')
-  [[ -n $counted && $("$DPKG_DEB" -f "$deb" Installed-Size) == "$counted" ]] ||
-    fail "$1: Installed-Size is $("$DPKG_DEB" -f "$deb" Installed-Size), where dpkg counts ${counted:-nothing}"
   "$DPKG_DEB" -I "$deb"
   local doc=$WORK/root-$2/usr/share/doc/$2
   grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||
@@ -84,7 +75,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
 
 check_deb "greeter_${DEBIAN_VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
 # The source packages of the static libraries greeter holds: its C library's and GCC's.
-built_using=$("$DPKG_DEB" -f "$WORK/packages/greeter_${DEBIAN_VERSION}_amd64.deb" Static-Built-Using)
+built_using=$("$DPKG_DEB" -f "$BUILD_DIR/greeter_${DEBIAN_VERSION}_amd64.deb" Static-Built-Using)
 [[ $built_using =~ (^|, )(glibc|musl)\ \(=\ [^\)]+\) && $built_using =~ (^|, )gcc-[0-9]+\ \(=\ [^\)]+\) ]] ||
   fail "greeter's Static-Built-Using is '$built_using'"
 greeter_root=$WORK/root-greeter/usr

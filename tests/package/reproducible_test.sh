@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Any builder gets the same bytes: a table of builders builds, installs and packs the sources,
+# the Debian and RPM packages included,
 # each from a copy at another path or into a build folder inside the sources at another depth,
 # on a clock days apart, in another time zone, locale and umask, and one as an unprivileged
 # user (nobody, 65534) from a copy whose files were created in shuffled order, so that no file
@@ -68,7 +69,9 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
     "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" &&
       "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
       "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
-      "${run[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages"
+      "${run[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages" &&
+      "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
+      find "$build" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$build/packages/" \;
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
   echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"
 }
@@ -118,7 +121,7 @@ for b in "${builds[@]:1}"; do
   diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
 done
 packages=$(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
-[[ -n $packages ]] || { echo "FAIL: no packages made"; exit 1; }
+[[ $packages == *.tar.gz*.deb* ]] || { echo "FAIL: the packages made are: $packages"; exit 1; }
 while IFS= read -r p; do
   same "packages/$p"
 done <<<"$packages"

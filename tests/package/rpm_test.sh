@@ -1,41 +1,21 @@
 #!/usr/bin/env bash
-# Makes the RPM packages as the package target does, and checks them as a Fedora user and
-# rpmlint see them (package.reproducible checks their bytes from other builders): each file where
-# Fedora puts it, with its mode and owner; the licence marked as such; nothing required but
-# rpm's own features, pkgconfig(numkit) provided; greeter stripped; the fields filled and
-# true; rpmlint clean. Then both install, without --nodeps, into a scratch root, where
-# greeter runs and a C program links numkit.o through the packaged pkg-config file alone.
-# Environment: as clients.sh, and BUILD_DIR CONFIG CPACK RPM RPMLINT RPMLINT_CONFIG READELF
+# Reads the RPM packages that distribution_packages made into the build folder, and checks
+# them as a Fedora user and rpmlint see them (package.reproducible checks their bytes from
+# other builders): each file where Fedora puts it, with its mode and owner; the licence marked
+# as such; nothing required but rpm's own features and, for the pkg-config file, pkg-config;
+# pkgconfig(numkit) provided; greeter stripped; the fields filled and true; rpmlint clean.
+# Then both install into a scratch root, where greeter runs and a C program links numkit.o
+# through the packaged pkg-config file alone.
+# Environment: as clients.sh, and BUILD_DIR RPM RPMLINT RPMLINT_CONFIG READELF
 # VERSION RELEASE_EPOCH MAINTAINER DESCRIPTIONS.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
-packages=$WORK/packages
-"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$packages" >"$WORK/cpack.log" 2>&1 ||
-  { cat "$WORK/cpack.log"; fail "cpack -G RPM"; }
+packages=$BUILD_DIR
 greeter=greeter-$VERSION-1.x86_64.rpm numkit=numkit-devel-$VERSION-1.x86_64.rpm
-made=$(find "$packages" -maxdepth 1 -name '*.rpm' -printf '%P\n' | LC_ALL=C sort)
+made=$(find "$packages" -maxdepth 1 -name "*-$VERSION-1.x86_64.rpm" -printf '%P\n' | LC_ALL=C sort)
 [[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
-# Into a folder whose path holds a space, in which rpmbuild cannot work, cpack works in a folder
-# under TMPDIR, or under /tmp where TMPDIR's path holds a space too, and the packages land where
-# they were asked for. The working folder goes once cpack has ended, which on a loaded machine
-# its watcher may see late.
-for tmp in "$TMPDIR" "$TMPDIR/with space"; do
-  mkdir -p "$tmp"
-  parent=$tmp
-  [[ $tmp != *" "* ]] || parent=/tmp
-  out="$WORK/packages with space"
-  rm -rf "$out"
-  TMPDIR=$tmp "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G RPM -B "$out" --verbose \
-    >"$WORK/spaced.log" 2>&1 || { cat "$WORK/spaced.log"; fail "cpack -G RPM into $out"; }
-  [[ -f $out/$greeter && -f $out/$numkit ]] || fail "cpack into $out with TMPDIR=$tmp made no packages there"
-  working=$(grep -o "Installing: $parent/greeter-numkit-rpm-[0-9a-f]*/" "$WORK/spaced.log" | head -n 1 | sed 's/^Installing: //')
-  [[ -n $working ]] || fail "with TMPDIR=$tmp, cpack did not work in $parent"
-  for _ in {1..300}; do [[ -e $working ]] || break; sleep 0.1; done
-  [[ ! -e $working ]] || fail "cpack left its working folder behind: $working"
-done
-echo "into a folder with a space, cpack works under TMPDIR, or /tmp, and leaves nothing there"
 # In the C locale: rpm prints dates in the builder's, and the expected values are written in C's;
 # rpm prints the changelog's dates in local time, and they are written at 12:00 UTC, so in UTC.
 rpm_q() { LC_ALL=C TZ=UTC "$RPM" -qp "$@" 2>/dev/null; }
@@ -50,6 +30,8 @@ expected:
 $2"
 }
 check_files "$greeter" "-rwxr-xr-x root root /usr/bin/greeter
+drwxr-xr-x root root /usr/share/doc/greeter
+-rw-r--r-- root root /usr/share/doc/greeter/README.md
 drwxr-xr-x root root /usr/share/licenses/greeter
 -rw-r--r-- root root /usr/share/licenses/greeter/LICENSE
 -rw-r--r-- root root /usr/share/man/man1/greeter.1.gz"
@@ -59,6 +41,8 @@ drwxr-xr-x root root /usr/lib64/cmake/numkit
 -rw-r--r-- root root /usr/lib64/cmake/numkit/numkitConfigVersion.cmake
 -rw-r--r-- root root /usr/lib64/numkit.o
 -rw-r--r-- root root /usr/lib64/pkgconfig/numkit.pc
+drwxr-xr-x root root /usr/share/doc/numkit-devel
+-rw-r--r-- root root /usr/share/doc/numkit-devel/README.md
 drwxr-xr-x root root /usr/share/licenses/numkit-devel
 -rw-r--r-- root root /usr/share/licenses/numkit-devel/LICENSE
 -rw-r--r-- root root /usr/share/man/man3/numkit.3.gz"
@@ -66,15 +50,15 @@ drwxr-xr-x root root /usr/share/licenses/numkit-devel
 [[ $(rpm_q -L "$packages/$numkit") == /usr/share/licenses/numkit-devel/LICENSE ]] || fail "numkit-devel's %license"
 echo "files, modes, owners and licences as Fedora lays them out"
 
-for p in "$greeter" "$numkit"; do
-  required=$(rpm_q -R "$packages/$p" | grep -v '^rpmlib(' || true)
-  [[ -z $required ]] || fail "$p requires: $required"
+for p in "$greeter:" "$numkit:/usr/bin/pkg-config"; do
+  required=$(rpm_q -R "$packages/${p%%:*}" | grep -v '^rpmlib(' || true)
+  [[ $required == "${p#*:}" ]] || fail "${p%%:*} requires: $required"
 done
 provided=$(rpm_q --provides "$packages/$numkit")
 for provide in "pkgconfig(numkit) = $VERSION" "numkit-static = $VERSION-1"; do
   grep -qxF "$provide" <<<"$provided" || fail "numkit-devel does not provide $provide: $provided"
 done
-echo "nothing required beyond rpm's own features; pkgconfig(numkit) and numkit-static provided"
+echo "nothing required beyond rpm's own features and pkg-config; pkgconfig(numkit) and numkit-static provided"
 
 # The fields, as rpm prints them.
 field_check() { # PACKAGE QUERY_FORMAT EXPECTED
@@ -97,8 +81,6 @@ for p in "$greeter:greeter" "$numkit:numkit"; do
   field_check "${p%%:*}" '%{BUILDHOST}' greeter-numkit
   [[ $(rpm_q --qf '%{BUILDHOST}' "$packages/${p%%:*}") != "$(uname -n)" ]] || fail "${p%%:*} names this machine"
 done
-field_check "$greeter" '%{GROUP}' "Applications/System"
-field_check "$numkit" '%{GROUP}' "Development/Libraries"
 # The changelog as configure wrote it from CHANGELOG (configure.options checks that against
 # the release record), as rpm prints it.
 for p in "$greeter" "$numkit"; do
@@ -126,24 +108,27 @@ echo "rpmlint: 0 errors, 0 warnings"
 grep -v '"no-url-tag",' "$RPMLINT_CONFIG" >"$WORK/rpmlint-less.toml"
 ! rpmlint_clean "$WORK/rpmlint-less.toml" || fail "the check of rpmlint's findings misses a warning without its filter"
 
-# A scratch root, as a Fedora machine would install them: no --nodeps. rpm --root changes root,
+# A scratch root, as a Fedora machine would install them: greeter with no --nodeps, numkit-devel
+# with it, for the pkg-config that a Fedora machine has and the scratch root lacks (its one
+# requirement, checked above). rpm --root changes root,
 # which needs root or a user namespace; a build chroot grants neither, so there rpm checks the
 # install against an empty database of the root's (--test: dependencies and conflicts), and the
 # files come out as rpm2cpio unpacks them.
 root=$WORK/root
 if (($(id -u) == 0)) || unshare --user --map-root-user true 2>/dev/null; then
   "$RPM" --root "$root" --initdb
-  "$RPM" --root "$root" -i "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
-    { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
+  { "$RPM" --root "$root" -i "$packages/$greeter" && "$RPM" --root "$root" -i --nodeps "$packages/$numkit"; } \
+    >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "rpm -i into a scratch root"; }
   how="installed into a scratch root"
 else
   "$RPM" --dbpath "$root/var/lib/rpm" --initdb
-  "$RPM" --dbpath "$root/var/lib/rpm" -i --test "$packages/$greeter" "$packages/$numkit" >"$WORK/install.log" 2>&1 ||
+  { "$RPM" --dbpath "$root/var/lib/rpm" -i --test "$packages/$greeter" &&
+    "$RPM" --dbpath "$root/var/lib/rpm" -i --test --nodeps "$packages/$numkit"; } >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log"; fail "rpm -i --test against an empty database"; }
   for p in "$greeter" "$numkit"; do (cd "$root" && rpm2cpio "$packages/$p" | cpio -idm --quiet); done
   how="no user namespace here for rpm --root: rpm -i --test passes against an empty database, and unpacked"
 fi
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
 LIBDIR=lib64 pkgconfig_client "$root/usr" client
-echo "$how without --nodeps; greeter runs, and a client links numkit.o there"
+echo "$how; greeter runs, and a client links numkit.o there"
 echo "RPM test passed"

@@ -31,5 +31,5 @@ echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
 # then installs it as it is, rather than each building the test programs in one folder.
 "$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 &&
-  "$CMAKE" --build "$build" --config Release --target greeter numkit package_files >>"$build.log" 2>&1 ||
+  "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/install-deps.sh on the machines it meets, over a table of cases: stand-ins for
-# dpkg-query, cmake, apt-get, sudo and id, and an os-release file, with PATH holding only them
+# dpkg-query, rpm, pacman, cmake, apt-get, sudo and id, and an os-release file, with PATH holding only them
 # and the few tools the script uses; the stand-in apt-get records how it was called. Then its
 # one list of packages must name every package that configure or a test not run tells the
 # user to install.
@@ -22,6 +22,10 @@ status=$(sed -n "s/^$package //p" "$STATE/status")
 printf '%s' "${status:-unknown ok not-installed}"
 [[ -n $status ]]
 END
+# rpm -q PACKAGE and pacman -Q PACKAGE: installed where the case lists it.
+for tool in rpm pacman; do
+  printf '#!/bin/bash\ngrep -qx -- "${!#} install ok installed" "$STATE/status"\n' >"$stand_ins/$tool"
+done
 cat >"$stand_ins/cmake" <<'END'
 #!/bin/bash
 echo "cmake version $(cat "$STATE/cmake-version")"
@@ -39,21 +43,28 @@ cat >"$stand_ins/id" <<'END'
 cat "$STATE/uid"
 END
 # By name: the others are links to the machine's own tools, which chmod would follow.
-chmod +x "$stand_ins"/{dpkg-query,cmake,apt-get,sudo,id}
+chmod +x "$stand_ins"/{dpkg-query,rpm,pacman,cmake,apt-get,sudo,id}
 
-mapfile -t packages < <(bash "$script" --list)
+# The packages of each system, by its names, and of the build alone.
+list() { # OS_RELEASE [build]
+  printf '%b\n' "$1" >"$work/os-release"
+  INSTALL_DEPS_OS_RELEASE=$work/os-release bash "$script" --list ${2-}
+}
+mapfile -t packages < <(list ID=debian)
 
 status=0
 # One case: an os-release, a CMake version, a user id, whether sudo exists, and the status of
 # one package (all others installed); then the exit status, a pattern for the output, and
 # the apt-get calls expected.
+# The script is run with ARGUMENTS, where the case sets them (the build's packages alone).
 case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PATTERN [CALL...]
   local name=$1 state=$work/$1
   mkdir -p "$state/bin"
   printf '%b\n' "$2" >"$state/os-release"
   echo "$3" >"$state/cmake-version"
   echo "$4" >"$state/uid"
-  printf '%s install ok installed\n' "${packages[@]}" >"$state/status"
+  INSTALL_DEPS_OS_RELEASE=$state/os-release bash "$script" --list "${arguments[@]}" | sed 's/$/ install ok installed/' \
+    >"$state/status"
   [[ -z $6 ]] || sed -i "s/^${6%% *} .*/$6/" "$state/status"
   local path=$stand_ins
   if [[ $5 == no-sudo ]]; then
@@ -61,7 +72,7 @@ case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PA
     for tool in "$stand_ins"/*; do [[ ${tool##*/} == sudo ]] || ln -s "$tool" "$state/bin/"; done
   fi
   local got=0
-  env -i PATH="$path" STATE="$state" INSTALL_DEPS_OS_RELEASE="$state/os-release" bash "$script" \
+  env -i PATH="$path" STATE="$state" INSTALL_DEPS_OS_RELEASE="$state/os-release" bash "$script" "${arguments[@]}" \
     >"$state/output" 2>&1 || got=$?
   local calls=
   [[ ! -f $state/calls ]] || calls=$(cat "$state/calls")
@@ -77,6 +88,7 @@ case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PA
 }
 
 debian='ID=debian'
+arguments=()
 all_there="All ${#packages[@]} packages the build, tests and benchmarks need are installed"
 install() { printf 'apt-get install -y --no-install-recommends %s (DEBIAN_FRONTEND=noninteractive%s)' "$1" "${2-}"; }
 update="apt-get update (DEBIAN_FRONTEND=)"
@@ -95,8 +107,25 @@ case_ cmake_3.31 "$debian" 3.31.6 0 sudo '' 0 "$all_there"
 case_ cmake_4.0 "$debian" 4.0.0 0 sudo '' 0 "$all_there"
 case_ ubuntu 'ID=ubuntu\nID_LIKE=debian' 3.28.3 0 sudo '' 0 "$all_there"
 case_ derivative 'ID=pop\nID_LIKE="ubuntu debian"' 3.28.3 0 sudo '' 0 "$all_there"
-case_ fedora 'ID=fedora' 3.30.0 0 sudo '' 1 'This script knows Debian and Ubuntu'
-case_ no_os_release '' 3.25.1 0 sudo '' 1 'This script knows Debian and Ubuntu'
+case_ no_os_release '' 3.25.1 0 sudo '' 1 'This script knows Debian, Ubuntu, Fedora and Arch. Install .*: cmake gcc'
+case_ alpine 'ID=alpine' 3.31.1 0 sudo '' 1 'This script knows Debian, Ubuntu, Fedora and Arch'
+# Fedora and Arch, and systems like them: checked by their own names, never installed.
+case_ fedora 'ID=fedora' 3.30.0 0 sudo '' 0 "All $(list ID=fedora | wc -l) packages"
+case_ fedora_missing 'ID=fedora' 3.30.0 0 sudo 'rpm-build not-installed' 1 '^Missing: rpm-build \(install them with dnf'
+case_ centos 'ID="centos"\nID_LIKE="rhel fedora"' 3.30.0 0 sudo 'gtest-devel not-installed' 1 '^Missing: gtest-devel '
+case_ arch 'ID=arch' 4.0.0 0 sudo '' 0 "All $(list ID=arch | wc -l) packages"
+case_ arch_missing 'ID=arch' 4.0.0 0 sudo 'musl not-installed' 1 '^Missing: musl \(install them with pacman'
+case_ arch_old_cmake 'ID=arch' 3.24.0 0 sudo '' 1 'CMake 3.24 is too old'
+# The build's needs alone: those of the README's run command, 5 on Debian.
+arguments=(build)
+build_there="All $(list ID=debian build | wc -l) packages the build needs are installed"
+case_ build_present "$debian" 3.25.1 0 sudo '' 0 "$build_there"
+case_ build_missing_musl "$debian" 3.25.1 0 sudo 'musl-tools unknown ok not-installed' 0 'Installed musl-tools' \
+  "$update" "$(install musl-tools)"
+case_ build_fedora_missing 'ID=fedora' 3.30.0 0 sudo 'glibc-static not-installed' 1 '^Missing: glibc-static '
+[[ $(list ID=debian build | tr '\n' ' ') == "cmake gcc g++ musl-tools make " ]] ||
+  { echo "FAIL: the build's packages are: $(list ID=debian build | tr '\n' ' ')"; status=1; }
+arguments=()
 case_ user_with_sudo "$debian" 3.25.1 1000 sudo 'git unknown ok not-installed' 0 'Installed git' \
   "apt-get update (DEBIAN_FRONTEND=, by sudo)" "$(install git ', by sudo')"
 case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-installed' 1 \
@@ -126,7 +155,8 @@ declare -A package_of=([cmake]=cmake [Ninja]=ninja-build ["Ninja Multi-Config"]=
 tools=(cmake cc c++)
 while IFS= read -r tool; do tools+=("$tool"); done < <(sed -nE \
   's/.*"(generator|CMAKE_C_COMPILER|CMAKE_CXX_COMPILER)": "([^"$]+)".*/\2/p' "$source_dir/CMakePresets.json")
-grep -q '^    tools/install-deps.sh && cmake ' "$source_dir/README.md" ||
+grep -q '^    tools/install-deps.sh build && cmake ' "$source_dir/README.md" &&
+  grep -q '^    tools/install-deps.sh && cmake ' "$source_dir/README.md" ||
   { echo "FAIL: the README's commands no longer start with install-deps and cmake"; status=1; }
 for tool in "${tools[@]}"; do
   p=${package_of[$tool]-}

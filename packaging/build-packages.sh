@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A release's Debian and RPM packages, built from its source tarball by the recipes it holds,
+# with the distributions' own tools: dpkg-buildpackage, and rpmbuild. Their tests are the
+# build's own to run (nocheck). Each is built where its tool is found, and said so where not;
+# on a machine other than Fedora, rpmbuild takes fedora/macros.non-fedora for Fedora's macros
+# and does not look for Fedora's packages. The debug packages stay behind: the release is the
+# packages users install, which have the same bytes from any folder, user, day, time zone,
+# locale and umask, dated SOURCE_DATE_EPOCH, or the release day.
+# Usage: build-packages.sh TARBALL OUT_DIR
+# Environment: RELEASE_EPOCH (the release day), PACKAGER (the RPM packages' packager)
+set -euo pipefail
+tarball=$1 out=$2
+release=$(basename "$tarball" .tar.gz)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}
+# rpmbuild cannot work below a path that holds a space, nor the Debian tools below one with
+# other than ASCII characters in the C locale.
+parent=${TMPDIR:-/tmp}
+[[ $parent =~ ^[!-~]+$ && -d $parent ]] || parent=/tmp
+work=$(mktemp -d "$parent/greeter-numkit-packages.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out" "$work/source"
+tar -C "$work/source" -xzf "$tarball"
+source=$work/source/$release
+# The build that calls this may itself be a package build's check, whose settings are not these.
+unset DH_INTERNAL_OPTIONS DH_INTERNAL_OVERRIDE DH_INTERNAL_BUILDFLAGS DEB_BUILD_PROFILES MAKEFLAGS MFLAGS
+
+if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+  cp -R "$source" "$work/deb"
+  cp -R "$work/deb/packaging/debian" "$work/deb/debian"
+  find "$work/deb/debian" -name '*.in' -delete
+  (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
+    dpkg-buildpackage -b -us -uc) >"$work/deb.log" 2>&1 || { cat "$work/deb.log"; echo "dpkg-buildpackage failed" >&2; exit 1; }
+  find "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' -exec cp {} "$out/" \;
+else
+  echo "no Debian packages: dpkg-buildpackage and dh were not both found (Debian: dpkg-dev debhelper)"
+fi
+
+if command -v rpmbuild >/dev/null; then
+  fedora=()
+  if [[ -z $(rpm --eval '%{?cmake_build:yes}') ]]; then
+    fedora=(--load="$source/packaging/fedora/macros.non-fedora" --nodeps)
+  fi
+  # No links from /usr/lib/.build-id, which serve the debug packages left behind, and which rpm
+  # makes as it packs, dated that day.
+  rpmbuild -tb --nocheck "${fedora[@]}" --define "_topdir $work/rpm" --define "packager ${PACKAGER:-}" \
+    --define "_build_id_links none" \
+    --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
+    --define "clamp_mtime_to_source_date_epoch 1" "$tarball" >"$work/rpm.log" 2>&1 ||
+    { cat "$work/rpm.log"; echo "rpmbuild failed" >&2; exit 1; }
+  find "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*' -exec cp {} "$out/" \;
+else
+  echo "no RPM packages: rpmbuild was not found (Debian: rpm; Fedora: rpm-build)"
+fi
