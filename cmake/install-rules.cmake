@@ -16,29 +16,24 @@ install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT numkit)
 
 write_basic_package_version_file(numkitConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 
-# numkit's files for the folders LIBDIR and INCLUDEDIR, as COMPONENT; further arguments go to install().
-# The Debian and RPM packages each install a set of their own, for their own library folder.
-function(install_numkit libdir includedir component)
-  set(NUMKIT_LIBDIR "${libdir}")
-  set(NUMKIT_INCLUDEDIR "${includedir}")
-  set(generated "${PROJECT_BINARY_DIR}/install-files/${component}")
+# numkit's files, the numkit component.
+set(NUMKIT_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+set(NUMKIT_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+set(generated "${PROJECT_BINARY_DIR}/install-files/numkit")
 
-  # numkit.o is installed as a file, never stripped: its symbol table is its interface.
-  install(FILES numkit/numkit.h DESTINATION "${NUMKIT_INCLUDEDIR}" COMPONENT ${component} ${ARGN})
-  install(FILES "${NUMKIT_OBJECT_FILE}" DESTINATION "${libdir}" COMPONENT ${component} ${ARGN})
+# numkit.o is installed as a file, never stripped: its symbol table is its interface.
+install(FILES numkit/numkit.h DESTINATION "${NUMKIT_INCLUDEDIR}" COMPONENT numkit)
+install(FILES "${NUMKIT_OBJECT_FILE}" DESTINATION "${NUMKIT_LIBDIR}" COMPONENT numkit)
 
-  # pkg-config: paths from the .pc file's own folder, so the tree can be moved.
-  file(RELATIVE_PATH NUMKIT_PC_TO_PREFIX "/prefix/${libdir}/pkgconfig" "/prefix")
-  string(REGEX REPLACE "/$" "" NUMKIT_PC_TO_PREFIX "${NUMKIT_PC_TO_PREFIX}")
-  configure_file(cmake/numkit.pc.in "${generated}/numkit.pc" @ONLY)
-  install(FILES "${generated}/numkit.pc" DESTINATION "${libdir}/pkgconfig" COMPONENT ${component} ${ARGN})
+# pkg-config: paths from the .pc file's own folder, so the tree can be moved.
+file(RELATIVE_PATH NUMKIT_PC_TO_PREFIX "/prefix/${NUMKIT_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" NUMKIT_PC_TO_PREFIX "${NUMKIT_PC_TO_PREFIX}")
+configure_file(cmake/numkit.pc.in "${generated}/numkit.pc" @ONLY)
+install(FILES "${generated}/numkit.pc" DESTINATION "${NUMKIT_LIBDIR}/pkgconfig" COMPONENT numkit)
 
-  # CMake package: @PACKAGE_INIT@ finds the prefix from the config file's own folder.
-  configure_package_config_file(cmake/numkit-config.cmake.in "${generated}/numkitConfig.cmake"
-                                INSTALL_DESTINATION "${libdir}/cmake/numkit"
-                                PATH_VARS NUMKIT_INCLUDEDIR NUMKIT_LIBDIR)
-  install(FILES "${generated}/numkitConfig.cmake" "${PROJECT_BINARY_DIR}/numkitConfigVersion.cmake"
-          DESTINATION "${libdir}/cmake/numkit" COMPONENT ${component} ${ARGN})
-endfunction()
-
-install_numkit("${CMAKE_INSTALL_LIBDIR}" "${CMAKE_INSTALL_INCLUDEDIR}" numkit)
+# CMake package: @PACKAGE_INIT@ finds the prefix from the config file's own folder.
+configure_package_config_file(cmake/numkit-config.cmake.in "${generated}/numkitConfig.cmake"
+                              INSTALL_DESTINATION "${NUMKIT_LIBDIR}/cmake/numkit"
+                              PATH_VARS NUMKIT_INCLUDEDIR NUMKIT_LIBDIR)
+install(FILES "${generated}/numkitConfig.cmake" "${PROJECT_BINARY_DIR}/numkitConfigVersion.cmake"
+        DESTINATION "${NUMKIT_LIBDIR}/cmake/numkit" COMPONENT numkit)
