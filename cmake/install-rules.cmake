@@ -1,8 +1,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# What each component says it is: numkit's pkg-config file, and the Debian and RPM packages and
-# the distributions' recipes alike.
+# What each component says it is: numkit's pkg-config file and the distributions' recipes.
 set(greeter_summary "Prints hello world")
 set(greeter_description "greeter writes hello world and a line feed to standard output and exits 0.\nIt is statically linked and needs no shared library.")
 set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
@@ -10,9 +9,14 @@ set(numkit_description "numkit.o and numkit.h: four functions and two data items
 
 install(TARGETS greeter RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT greeter)
 install(FILES "${GREETER_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT greeter)
-install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT greeter)
 install(FILES "${NUMKIT_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT numkit)
-install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT numkit)
+# The licence with each component, in the documentation folder; a distribution's recipe that
+# places it as that distribution does (a copyright file, a folder of licences) leaves it out.
+option(GREETER_NUMKIT_INSTALL_LICENSE "Install LICENSE with each component, in the documentation folder" ON)
+if(GREETER_NUMKIT_INSTALL_LICENSE)
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT greeter)
+  install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT numkit)
+endif()
 
 write_basic_package_version_file(numkitConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 

@@ -298,6 +298,15 @@ case_homepage_unset() {
   ! grep -q -e '^URL:' -e '^url=' -e 'Source0: *http' "$build/rpm/greeter-numkit.spec" "$build/arch/PKGBUILD" ||
     fail "a URL in the RPM spec or the PKGBUILD"
 }
+# The licence, installed with each component unless a recipe that places it itself says not.
+case_license_installed() {
+  expect configures 'linking' -DGREETER_LIBC=auto
+  [[ $(grep -c '/LICENSE"' "$build/cmake_install.cmake") == 2 ]] || fail "LICENSE is not installed with both components"
+}
+case_license_left_out() {
+  expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_INSTALL_LICENSE=OFF
+  ! grep -q 'LICENSE' "$build/cmake_install.cmake" || fail "LICENSE is installed all the same"
+}
 maintainer="A Maintainer <maintainer@example.org>"
 case_changelog_formats() {
   release_copy

@@ -29,7 +29,7 @@ tar -C "$WORK/tgz" -xmzf "$tarball"
 top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
 [[ $(files_in "$top") == "$(install_tree_files)" ]] || fail "tarball holds: $(files_in "$top")"
 [[ $("$top/$BINDIR/greeter") == "hello world" ]] || fail "greeter from the tarball"
-cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
+[[ $INSTALL_LICENSE == 0 ]] || cmp -s "$top/$DOCDIR/LICENSE" "$SOURCE_DIR/LICENSE" || fail "tarball's LICENSE"
 
 # Dated the release day unless the builder's SOURCE_DATE_EPOCH says otherwise, before that day,
 # on it or after it, as distributions' tools set it.
