@@ -24,19 +24,17 @@ source=$work/source/$release
 # The build that calls this may itself be a package build's check, whose settings are not these.
 unset DH_INTERNAL_OPTIONS DH_INTERNAL_OVERRIDE DH_INTERNAL_BUILDFLAGS DEB_BUILD_PROFILES MAKEFLAGS MFLAGS
 
-if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+# Each package build in a job of its own, side by side; its log is shown where it fails.
+debian_packages() {
   cp -R "$source" "$work/deb"
   cp -R "$work/deb/packaging/debian" "$work/deb/debian"
   find "$work/deb/debian" -name '*.in' -delete
   (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
-    dpkg-buildpackage -b -us -uc) >"$work/deb.log" 2>&1 || { cat "$work/deb.log"; echo "dpkg-buildpackage failed" >&2; exit 1; }
+    dpkg-buildpackage -b -us -uc)
   find "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' -exec cp {} "$out/" \;
-else
-  echo "no Debian packages: dpkg-buildpackage and dh were not both found (Debian: dpkg-dev debhelper)"
-fi
-
-if command -v rpmbuild >/dev/null; then
-  fedora=()
+}
+rpm_packages() {
+  local fedora=()
   if [[ -z $(rpm --eval '%{?cmake_build:yes}') ]]; then
     fedora=(--load="$source/packaging/fedora/macros.non-fedora" --nodeps)
   fi
@@ -45,9 +43,24 @@ if command -v rpmbuild >/dev/null; then
   rpmbuild -tb --nocheck "${fedora[@]}" --define "_topdir $work/rpm" --define "packager ${PACKAGER:-}" \
     --define "_build_id_links none" \
     --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
-    --define "clamp_mtime_to_source_date_epoch 1" "$tarball" >"$work/rpm.log" 2>&1 ||
-    { cat "$work/rpm.log"; echo "rpmbuild failed" >&2; exit 1; }
+    --define "clamp_mtime_to_source_date_epoch 1" "$tarball"
   find "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*' -exec cp {} "$out/" \;
+}
+jobs=()
+if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+  debian_packages >"$work/dpkg-buildpackage.log" 2>&1 &
+  jobs+=("$!:dpkg-buildpackage")
+else
+  echo "no Debian packages: dpkg-buildpackage and dh were not both found (Debian: dpkg-dev debhelper)"
+fi
+if command -v rpmbuild >/dev/null; then
+  rpm_packages >"$work/rpmbuild.log" 2>&1 &
+  jobs+=("$!:rpmbuild")
 else
   echo "no RPM packages: rpmbuild was not found (Debian: rpm; Fedora: rpm-build)"
 fi
+status=0
+for job in "${jobs[@]}"; do
+  wait "${job%%:*}" || { cat "$work/${job#*:}.log"; echo "${job#*:} failed" >&2; status=1; }
+done
+exit $status
