@@ -11,7 +11,11 @@ endif()
 set(recipes ${CPACK_GREETER_NUMKIT_RECIPES})
 while(recipes)
   list(POP_FRONT recipes from to)
-  get_filename_component(folder "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}/${to}" DIRECTORY)
-  # Into the folder as it is: a recipe's files join their templates there.
-  file(COPY "${from}" DESTINATION "${folder}")
+  # Into the folder as it is: a recipe's files join their templates there, and replace those
+  # that a tarball's sources hold as another configure filled them in, whatever their times.
+  set(into "${CPACK_GREETER_NUMKIT_SOURCE_STAGE}/${to}")
+  if(IS_DIRECTORY "${from}")
+    set(from "${from}/.")
+  endif()
+  execute_process(COMMAND cp -R "${from}" "${into}" COMMAND_ERROR_IS_FATAL ANY)
 endwhile()

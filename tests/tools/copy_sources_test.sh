@@ -93,6 +93,21 @@ tree=$work/package/src build=$work/package/build
 bash "$copy_sources" "$source_dir" "$tree"
 "$CMAKE" -S "$tree" -B "$build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >"$build.log" 2>&1 &&
   "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+# From that tarball, unpacked, package_source fills in the recipes anew, for another maintainer,
+# in place of those the tarball holds, which are as new as the build's or newer.
+unpacked=$work/unpacked
+mkdir -p "$unpacked" && tar -C "$unpacked" -xzf "$build"/greeter-numkit-*[0-9].tar.gz
+another="Another Maintainer <another@example.org>"
+"$CMAKE" -S "$unpacked"/greeter-numkit-* -B "$unpacked/build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF \
+  -DGREETER_NUMKIT_MAINTAINER="$another" >"$unpacked.log" 2>&1 &&
+  "$CMAKE" --build "$unpacked/build" --target package_source >>"$unpacked.log" 2>&1 || { cat "$unpacked.log"; exit 1; }
+if ! tar -xzOf "$unpacked/build"/greeter-numkit-*[0-9].tar.gz --wildcards '*/packaging/debian/control' |
+  grep -qxF "Maintainer: $another"; then
+  echo "FAIL: package_source from an unpacked tarball kept the recipes the tarball held"
+  status=1
+else
+  echo "package_source from an unpacked tarball: passed"
+fi
 mv "$tree/LICENSE" "$tree/LICENCE"
 rm "$tree/bench/run.sh"
 "$CMAKE" --build "$build" --target package_source >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
