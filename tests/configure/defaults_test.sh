@@ -43,8 +43,11 @@ echo "plain build: Release, optimised greeter and numkit.o, the $expected_libc C
 # neither, and makes the source tarball all the same.
 tools=$work/no-package-tools
 mkdir -p "$tools"
-for tool in /usr/local/bin/* /usr/bin/*; do
-  [[ ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
+IFS=: read -r -a path <<<"$PATH"
+for folder in "${path[@]}"; do
+  for tool in "$folder"/*; do
+    [[ ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
+  done
 done
 PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: distribution_packages without their tools"; exit 1; }
