@@ -27,6 +27,8 @@ unset DH_INTERNAL_OPTIONS DH_INTERNAL_OVERRIDE DH_INTERNAL_BUILDFLAGS DEB_BUILD_
 # Each package build in a job of its own, side by side; its log is shown where it fails.
 debian_packages() {
   cp -R "$source" "$work/deb"
+  # The recipe in place of any debian/ the sources hold (those of an unpacked Debian source).
+  rm -rf "$work/deb/debian"
   cp -R "$work/deb/packaging/debian" "$work/deb/debian"
   find "$work/deb/debian" -name '*.in' -delete
   (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
