@@ -19,6 +19,8 @@ parent=${TMPDIR:-/tmp}
 work=$(mktemp -d "$parent/greeter-numkit-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/source"
+cp "$tarball" "$work/"
+tarball=$work/${tarball##*/}
 tar -C "$work/source" -xzf "$tarball"
 source=$work/source/$release
 # The build that calls this may itself be a package build's check, whose settings are not these.
@@ -42,7 +44,9 @@ rpm_packages() {
   fi
   # No links from /usr/lib/.build-id, which serve the debug packages left behind, and which rpm
   # makes as it packs, dated that day.
-  rpmbuild -tb --nocheck "${fedora[@]}" --define "_topdir $work/rpm" --define "packager ${PACKAGER:-}" \
+  mkdir -p "$work/rpm/tmp"
+  rpmbuild -tb --nocheck "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
+    --define "packager ${PACKAGER:-}" \
     --define "_build_id_links none" \
     --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" "$tarball"
