@@ -46,7 +46,7 @@ mkdir -p "$tools"
 IFS=: read -r -a path <<<"$PATH"
 for folder in "${path[@]}"; do
   for tool in "$folder"/*; do
-    [[ ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
+    [[ ! -e $tool || ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
   done
 done
 PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
