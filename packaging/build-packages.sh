@@ -47,7 +47,7 @@ rpm_packages() {
   mkdir -p "$work/rpm/tmp"
   # With Fedora's own compiler, GCC, whatever CC the caller names: Clang would record Fedora's
   # -grecord-gcc-switches as its whole command line, this random folder's paths among it.
-  env -u CC -u CXX rpmbuild -tb --nocheck "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
+  env -u CC -u CXX rpmbuild -tb --without check "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
     --define "packager ${PACKAGER:-}" \
     --define "_build_id_links none" \
     --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
