@@ -65,7 +65,7 @@ if command -v rpmbuild >/dev/null; then
   rpm_packages >"$work/rpmbuild.log" 2>&1 &
   jobs+=("$!:rpmbuild")
 else
-  echo "no RPM packages: rpmbuild was not found (Debian: rpm; Fedora: rpm-build)"
+  echo "no RPM packages: rpmbuild was not found (Debian: rpm elfutils; Fedora: rpm-build)"
 fi
 status=0
 for job in "${jobs[@]}"; do
