@@ -8,15 +8,21 @@
 # (Debian's elsewhere), one a line.
 # INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
-list=false
-[[ ${1-} != --list ]] || { list=true; shift; }
-only=${1-}
-[[ -z $only || $only == build ]] || { echo "usage: install-deps.sh [--list] [build]" >&2; exit 2; }
+usage() { echo "usage: install-deps.sh [--list] [build]" >&2; exit 2; }
+list=false only=
+for argument; do
+  case $argument in
+    --list) list=true ;;
+    build) only=build ;;
+    *) usage ;;
+  esac
+done
 
 os_release=${INSTALL_DEPS_OS_RELEASE:-/etc/os-release}
-distribution=
+distribution= release=
 if [[ -r $os_release ]]; then
   distribution=" $(. "$os_release" && echo "${ID-} ${ID_LIKE-}") "
+  release=$(. "$os_release" && echo "${VERSION_ID-}")
 fi
 system=other column=2
 if [[ $distribution =~ \ (debian|ubuntu)\  ]]; then
@@ -27,7 +33,8 @@ elif [[ $distribution =~ \ (fedora|rhel)\  ]]; then
   system=fedora column=4
 fi
 
-# The chosen rows' packages in this system's column (Debian's elsewhere), and the oldest CMake.
+# The chosen rows' packages in this system's column (Debian's elsewhere), those of rows for
+# some Debian releases alone only on those, and the oldest CMake.
 here=.
 [[ $0 != */* ]] || here=${0%/*}
 packages=()
@@ -35,6 +42,7 @@ while read -r -a row; do
   [[ ${#row[@]} -eq 0 || ${row[0]} == \#* ]] && continue
   [[ ${row[1]} != cmake ]] || cmake_version=${row[4]}
   [[ -z $only || ${row[0]} == "$only" ]] || continue
+  [[ ${row[5]} == - || ($system == debian && ,${row[5]}, == *,"$release",*) ]] || continue
   if [[ ${row[column - 1]} != - ]]; then
     IFS=, read -r -a names <<<"${row[column - 1]}"
     packages+=("${names[@]}")
@@ -84,13 +92,46 @@ case $system in
   fedora) echo "Missing: ${missing[*]} (install them with dnf install)" >&2; exit 1 ;;
 esac
 
+# The version apt would install of PACKAGE, by that exact name, or nothing where this release
+# has none: apt takes a name it does not know for a pattern, which may match other packages.
+candidate() { # PACKAGE
+  apt-cache policy "$1" 2>/dev/null |
+    awk -v name="$1:" '/^[^ ]/ { here = $0 == name } here && $1 == "Candidate:" && $2 != "(none)" { print $2; exit }'
+}
+
 as_root=()
 if (($(id -u) != 0)); then
-  command -v sudo >/dev/null || { echo "Not root and no sudo: install ${missing[*]}" >&2; exit 1; }
+  if ! command -v sudo >/dev/null; then
+    # Without musl, configure links greeter with the system's C library.
+    if [[ $only == build && ${missing[*]} == musl-tools ]]; then
+      echo "Not root and no sudo, so musl-tools stays missing: greeter will link the system's C library." \
+        "For the musl greeter, have musl-tools installed as root (apt-get install musl-tools)." >&2
+      check_cmake
+      exit 0
+    fi
+    echo "Not root and no sudo: have ${missing[*]} installed as root (apt-get install ${missing[*]}), then run this again." >&2
+    exit 1
+  fi
   as_root=(sudo)
 fi
-echo "Installing ${missing[*]}"
 "${as_root[@]}" apt-get update
+unknown=()
+for p in "${missing[@]}"; do
+  [[ -n $(candidate "$p") ]] || unknown+=("$p")
+done
+if ((${#unknown[@]})); then
+  echo "This release (${release:-unnamed}) has no package ${unknown[*]}: tools/dependencies.txt names it for the wrong releases. Nothing installed." >&2
+  exit 1
+fi
+# An older release's CMake, said before anything is installed.
+if [[ " ${missing[*]} " == *" cmake "* ]]; then
+  version=$(candidate cmake | sed -E 's/^([0-9]+:)?([0-9]+\.[0-9]+).*/\2/')
+  if ! printf '%s\n%s\n' "$cmake_version" "$version" | sort -V -C; then
+    echo "CMake $version, this release's, is too old: $cmake_version or newer is needed. Nothing installed." >&2
+    exit 1
+  fi
+fi
+echo "Installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 check_cmake
 echo "Installed ${missing[*]}."

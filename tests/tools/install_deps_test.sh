@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/install-deps.sh on the machines it meets, over a table of cases: stand-ins for
-# dpkg-query, rpm, pacman, cmake, apt-get, sudo and id, and an os-release file, with PATH holding only them
+# dpkg-query, rpm, pacman, cmake, apt-get, apt-cache, sudo and id, and an os-release file, with PATH holding only them
 # and the few tools the script uses; the stand-in apt-get records how it was called. Then its
 # one list of packages must name every package that configure or a test not run tells the
 # user to install.
@@ -13,7 +13,7 @@ rm -rf "$work" && mkdir -p "$work"
 # The stand-ins read the case from files in the case's folder, named by STATE.
 stand_ins=$work/bin
 mkdir -p "$stand_ins"
-for tool in bash cat env grep sed sort; do ln -s "$(command -v "$tool")" "$stand_ins/$tool"; done
+for tool in awk bash cat env grep sed sort; do ln -s "$(command -v "$tool")" "$stand_ins/$tool"; done
 cat >"$stand_ins/dpkg-query" <<'END'
 #!/bin/bash
 # dpkg-query -W -f='${Status}' PACKAGE: the status the case gives the package, else not installed.
@@ -34,6 +34,18 @@ cat >"$stand_ins/apt-get" <<'END'
 #!/bin/bash
 echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND-}${SUDOED:+, by sudo})" >>"$STATE/calls"
 END
+# apt-cache policy PACKAGE: the release's version of it, 1.0 unless the case gives another; for
+# a package the case says the release lacks, what apt shows for a pattern: other packages.
+cat >"$stand_ins/apt-cache" <<'END'
+#!/bin/bash
+package=${!#}
+version=$(sed -n "s/^$package //p" "$STATE/candidates")
+if [[ $version == none ]]; then
+  printf 'lib%s-pattern-dev:\n  Installed: (none)\n  Candidate: 2.0\n' "$package"
+else
+  printf '%s:\n  Installed: (none)\n  Candidate: %s\n' "$package" "${version:-1.0}"
+fi
+END
 cat >"$stand_ins/sudo" <<'END'
 #!/bin/bash
 SUDOED=1 exec "$@"
@@ -43,7 +55,7 @@ cat >"$stand_ins/id" <<'END'
 cat "$STATE/uid"
 END
 # By name: the others are links to the machine's own tools, which chmod would follow.
-chmod +x "$stand_ins"/{dpkg-query,rpm,pacman,cmake,apt-get,sudo,id}
+chmod +x "$stand_ins"/{dpkg-query,rpm,pacman,cmake,apt-get,apt-cache,sudo,id}
 
 # The packages of each system, by its names, and of the build alone.
 list() { # OS_RELEASE [build]
@@ -56,13 +68,15 @@ status=0
 # One case: an os-release, a CMake version, a user id, whether sudo exists, and the status of
 # one package (all others installed); then the exit status, a pattern for the output, and
 # the apt-get calls expected.
-# The script is run with ARGUMENTS, where the case sets them (the build's packages alone).
+# The script is run with ARGUMENTS, where the case sets them (the build's packages alone), and
+# apt-cache gives the versions CANDIDATES lists ("PACKAGE VERSION", or "PACKAGE none").
 case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PATTERN [CALL...]
   local name=$1 state=$work/$1
   mkdir -p "$state/bin"
   printf '%b\n' "$2" >"$state/os-release"
   echo "$3" >"$state/cmake-version"
   echo "$4" >"$state/uid"
+  printf '%s\n' "${candidates[@]}" >"$state/candidates"
   INSTALL_DEPS_OS_RELEASE=$state/os-release bash "$script" --list "${arguments[@]}" | sed 's/$/ install ok installed/' \
     >"$state/status"
   [[ -z $6 ]] || sed -i "s/^${6%% *} .*/$6/" "$state/status"
@@ -88,7 +102,7 @@ case_() { # NAME OS_RELEASE CMAKE_VERSION UID SUDO PACKAGE_STATUS EXIT OUTPUT_PA
 }
 
 debian='ID=debian'
-arguments=()
+arguments=() candidates=()
 all_there="All ${#packages[@]} packages the build, tests and benchmarks need are installed"
 install() { printf 'apt-get install -y --no-install-recommends %s (DEBIAN_FRONTEND=noninteractive%s)' "$1" "${2-}"; }
 update="apt-get update (DEBIAN_FRONTEND=)"
@@ -129,7 +143,29 @@ arguments=()
 case_ user_with_sudo "$debian" 3.25.1 1000 sudo 'git unknown ok not-installed' 0 'Installed git' \
   "apt-get update (DEBIAN_FRONTEND=, by sudo)" "$(install git ', by sudo')"
 case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-installed' 1 \
-  'Not root and no sudo: install git'
+  'Not root and no sudo: have git installed as root \(apt-get install git\), then run this again'
+# apt is handed exact names the release has, and an older release's CMake is named, before
+# anything is installed.
+candidates=("lld none")
+case_ release_lacks_a_package "$debian" 3.25.1 0 sudo 'lld unknown ok not-installed' 1 \
+  'This release \(unnamed\) has no package lld: .* Nothing installed' "$update"
+candidates=("cmake 3.18.4-2+deb11u1")
+case_ cmake_of_debian_11 'ID=debian\nVERSION_ID="11"' 3.18.4 0 sudo 'cmake unknown ok not-installed' 1 \
+  'CMake 3.18, this release.s, is too old: 3.25 or newer is needed. Nothing installed' "$update"
+candidates=()
+# Some tools are Debian 12's alone.
+[[ " $(list 'ID=debian\nVERSION_ID="12"' | tr '\n' ' ') " == *" clang-16 "* &&
+  " $(list 'ID=debian\nVERSION_ID="13"' | tr '\n' ' ') " != *" clang-16 "* ]] ||
+  { echo "FAIL: clang-16 is not listed for Debian 12 alone"; status=1; }
+# Without musl greeter builds all the same, on the system's C library, as the message says.
+arguments=(build)
+case_ build_user_without_sudo_or_musl "$debian" 3.25.1 1000 no-sudo 'musl-tools unknown ok not-installed' 0 \
+  "musl-tools stays missing: greeter will link the system's C library"
+case_ build_user_without_sudo_or_cmake "$debian" 3.25.1 1000 no-sudo 'cmake unknown ok not-installed' 1 \
+  'Not root and no sudo: have cmake installed as root'
+[[ $(INSTALL_DEPS_OS_RELEASE=$work/os-release bash "$script" build --list) == $(list ID=debian build) ]] ||
+  { echo "FAIL: build --list does not list"; status=1; }
+arguments=()
 
 # Every package that configure's messages or a test's not-run reason tells the user to install
 # is in the list: each hint, in the build's own files and the tests', is "(Debian: PACKAGE...)".
