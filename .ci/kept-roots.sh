@@ -1,0 +1,82 @@
+# Sourced by clean-root and chroot-build: Debian roots made by debootstrap from the Debian
+# mirror this machine's apt uses, kept in /var/cache/greeter-numkit between runs and made anew
+# after a week, and the layers that each run works in over them. The cache's lock is held only
+# while a kept root is made or refreshed.
+cache=/var/cache/greeter-numkit
+mkdir -p "$cache/builds"
+
+# The mirror of the suite this machine runs, as apt's own sources name it.
+apt_mirror() {
+  local codename mirror
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
+    awk -v suite="$codename" '$2 == suite { print $1; exit }')
+  [[ -n $mirror ]] || { echo "no mirror of $codename among apt's sources" >&2; return 1; }
+  echo "$mirror"
+}
+
+# Unmounts what is mounted on FOLDER and below it, deepest first, and removes it.
+remove() { # FOLDER
+  local mounts
+  mounts=$(findmnt -rn -o TARGET | awk -v folder="$1" '$0 == folder || index($0, folder "/") == 1' | sort -r)
+  [[ -z $mounts ]] || xargs -d '\n' -r umount -l <<<"$mounts"
+  # What is still mounted there, this machine's /dev or the kept roots, is never removed.
+  mounts=$(findmnt -rn -o TARGET | awk -v folder="$1" '$0 == folder || index($0, folder "/") == 1')
+  [[ -z $mounts ]] || { echo "still mounted, so not removed: $mounts" >&2; return 1; }
+  rm -rf --one-file-system "$1"
+}
+
+# Runs COMMAND... holding the cache's lock.
+locked() {
+  local lock status=0
+  exec {lock}>"$cache/.lock"
+  flock "$lock"
+  "$@" || status=$?
+  exec {lock}>&-
+  return $status
+}
+
+# $cache/NAME, a debootstrap --variant=VARIANT of SUITE, made where it is missing or a week
+# old; the roots made from it ($cache/NAME-with-*) go with the old one. Run it locked.
+kept_root() { # SUITE VARIANT NAME
+  local base=$cache/$3 mirror
+  [[ ! -f $base/.made || -n $(find "$base/.made" -mtime +7) ]] || return 0
+  mirror=$(apt_mirror)
+  echo "debootstrap --variant=$2 $1 from $mirror"
+  rm -rf "$base.new"
+  debootstrap --variant="$2" "$1" "$base.new" "$mirror" >"$cache/debootstrap-$3.log" 2>&1 ||
+    { tail -n 20 "$cache/debootstrap-$3.log"; return 1; }
+  touch "$base.new/.made"
+  rm -rf "$base" "$base-with-"* && mv "$base.new" "$base"
+}
+
+# A folder for one run in $cache/builds, which goes when the calling script ends, or at the next
+# run where that was killed: each run holds a lock on its folder, which its end lets go. Run
+# it locked. Sets run_dir.
+run_folder() { # NAME
+  local left held
+  for left in "$cache"/builds/*; do
+    [[ -e $left ]] || continue
+    exec {held}>>"$left/.held"
+    if flock -n "$held"; then remove "$left"; fi
+    exec {held}>&-
+  done
+  run_dir=$(mktemp -d "$cache/builds/$1.XXXXXX")
+  exec {run_lock}>"$run_dir/.held"
+  flock "$run_lock"
+  trap 'remove "$run_dir"' EXIT
+}
+
+# ROOT, the kept root with what the run changes on top of it in a layer of its own beside it
+# (a copy where the kernel makes no overlay).
+layer_over() { # KEPT_ROOT ROOT
+  mkdir "$2" "$2.changes" "$2.work"
+  mount -t overlay overlay -o "lowerdir=$1,upperdir=$2.changes,workdir=$2.work" "$2" 2>/dev/null ||
+    cp -a "$1/." "$2/"
+  cp /etc/resolv.conf "$2/etc/resolv.conf"
+}
+# ROOT and its layer, gone.
+remove_layer() { # ROOT
+  remove "$1"
+  rm -rf "$1.changes" "$1.work"
+}
