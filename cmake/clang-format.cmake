@@ -1,12 +1,18 @@
-# The sources' formatter: clang-format 14, since formatting differs between its major versions.
-# Sets clang_format_sources, and CLANG_FORMAT_VERSION to the major version found, if any.
-find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format-14 clang-format)
-set(clang_format_major 14)
+# The sources' formatter: clang-format 14 to 21, the releases that format the sources alike with
+# .clang-format, which pins what their defaults differ on. Sets clang_format_sources,
+# CLANG_FORMAT_VERSION to the major version found, if any, and CLANG_FORMAT_KNOWN where it is
+# one of those.
+find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format)
+set(clang_format_versions "14 to 21")
 set(CLANG_FORMAT_VERSION "")
+set(CLANG_FORMAT_KNOWN FALSE)
 if(CLANG_FORMAT_EXECUTABLE)
   execute_process(COMMAND "${CLANG_FORMAT_EXECUTABLE}" --version OUTPUT_VARIABLE version)
   if(version MATCHES "version ([0-9]+)")
     set(CLANG_FORMAT_VERSION "${CMAKE_MATCH_1}")
+    if(CLANG_FORMAT_VERSION GREATER_EQUAL 14 AND CLANG_FORMAT_VERSION LESS_EQUAL 21)
+      set(CLANG_FORMAT_KNOWN TRUE)
+    endif()
   endif()
 endif()
 file(GLOB_RECURSE clang_format_sources CONFIGURE_DEPENDS

@@ -20,6 +20,9 @@ endif()
 
 # `format` rewrites the sources as lint.clang_format wants them.
 include(cmake/clang-format.cmake)
-if(CLANG_FORMAT_VERSION STREQUAL clang_format_major)
+if(CLANG_FORMAT_KNOWN)
   add_custom_target(format COMMAND "${CLANG_FORMAT_EXECUTABLE}" -i ${clang_format_sources} VERBATIM)
+else()
+  message(STATUS "No format target: it needs clang-format ${clang_format_versions} (Debian: clang-format), "
+                 "found ${CLANG_FORMAT_VERSION}")
 endif()

@@ -96,6 +96,15 @@ case_benchmarks_without_google_benchmark() {
   expect stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' -DBUILD_BENCHMARKS=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 }
+# A Clang whose UBSan runtime is missing: its resource folder without the runtimes.
+case_tests_without_ubsan_runtime() {
+  local resources=$work/resources
+  mkdir -p "$resources/lib"
+  ln -s "$("$CLANG" -print-resource-dir)/include" "$resources/include"
+  expect configures "numkit.ubsan will not run: needs Clang [0-9]+'s UBSan runtime \(Debian: libclang-rt-[0-9]+-dev\)" \
+    -DBUILD_TESTING=ON -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+    -DCMAKE_C_FLAGS="-resource-dir=$resources" -DCMAKE_CXX_FLAGS="-resource-dir=$resources"
+}
 # Builders' flags that greeter or numkit.o cannot take as they are: configure says in one line
 # what it does instead, or stops, naming what works.
 case_instrumented_musl() {

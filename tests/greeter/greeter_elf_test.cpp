@@ -22,7 +22,9 @@ protected:
     bool has_segment(Elf64_Word type) const
     {
         const auto segments = elf.segments();
-        return std::any_of(segments.begin(), segments.end(), [type](const Elf64_Phdr& p) { return p.p_type == type; });
+        return std::any_of(segments.begin(), segments.end(), [type](const Elf64_Phdr& p) {
+            return p.p_type == type;
+        });
     }
 
     // lld and mold, which name themselves in .comment, keep a segment for RELRO of its own.

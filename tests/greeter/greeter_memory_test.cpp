@@ -111,8 +111,9 @@ RelroView observe_relro(const Elf64_Phdr& relro)
     finish_greeter(child);
     close(out[0]);
 
-    const auto image =
-        std::find_if(maps.begin(), maps.end(), [&](const Mapping& m) { return m.path == program && m.offset == 0; });
+    const auto image = std::find_if(maps.begin(), maps.end(), [&](const Mapping& m) {
+        return m.path == program && m.offset == 0;
+    });
     if (image == maps.end())
         return view;
     view.reached = true;
@@ -122,8 +123,9 @@ RelroView observe_relro(const Elf64_Phdr& relro)
     const uintptr_t last = (image->start + relro.p_vaddr + relro.p_memsz) / page * page;
     for (uintptr_t at = first; at < last; at += page) {
         ++view.pages;
-        const auto m =
-            std::find_if(maps.begin(), maps.end(), [at](const Mapping& m) { return m.start <= at && at < m.end; });
+        const auto m = std::find_if(maps.begin(), maps.end(), [at](const Mapping& m) {
+            return m.start <= at && at < m.end;
+        });
         if (m == maps.end() || m->permissions.substr(0, 3) != "r--")
             view.not_read_only.push_back(at - image->start);
     }
@@ -139,8 +141,9 @@ TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
 {
     const ElfImage elf{greeter_path()};
     const auto segments = elf.segments();
-    const auto relro =
-        std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) { return p.p_type == PT_GNU_RELRO; });
+    const auto relro = std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) {
+        return p.p_type == PT_GNU_RELRO;
+    });
     ASSERT_NE(relro, segments.end());
 
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));

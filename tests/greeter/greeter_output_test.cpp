@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgvCase{"odd_bytes", {"%s%n%x", "\n\r\t\x1b[2J", "\xff\xfe\x80", every_byte()}},
                     ArgvCase{"many_short", many(50000, "arg")},
                     ArgvCase{"one_near_the_length_limit", {longest_argument()}}),
-    [](const testing::TestParamInfo<ArgvCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ArgvCase>& info) {
+        return std::string(info.param.name);
+    });
 
 struct LaunchCase {
     const char* name;
@@ -128,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, GreeterLaunch,
                                                                                         [] {
                                                                                             close(0);
                                                                                         }}}),
-                         [](const testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LaunchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GreeterInput, LeavesPendingStandardInputUnread)
 {
@@ -227,22 +231,27 @@ TEST_P(GreeterWriteFailure, ErrorLineReachesStandardErrorInOneWrite)
     EXPECT_EQ(writes_to(o, 2).size(), 1u) << o.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stdout, GreeterWriteFailure,
-    testing::Values(FailingStdout{"full_device",
-                                  [] {
-                                      const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-                                      dup2(full, 1);
-                                  },
-                                  "greeter: write error: No space left on device\n"},
-                    FailingStdout{"closed", [] { close(1); }, "greeter: write error: Bad file descriptor\n"},
-                    FailingStdout{"reader_gone_sigpipe_ignored",
-                                  [] {
-                                      signal(SIGPIPE, SIG_IGN);
-                                      dup2(widowed_pipe(), 1);
-                                  },
-                                  "greeter: write error: Broken pipe\n"}),
-    [](const testing::TestParamInfo<FailingStdout>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stdout, GreeterWriteFailure,
+                         testing::Values(FailingStdout{"full_device",
+                                                       [] {
+                                                           const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+                                                           dup2(full, 1);
+                                                       },
+                                                       "greeter: write error: No space left on device\n"},
+                                         FailingStdout{"closed",
+                                                       [] {
+                                                           close(1);
+                                                       },
+                                                       "greeter: write error: Bad file descriptor\n"},
+                                         FailingStdout{"reader_gone_sigpipe_ignored",
+                                                       [] {
+                                                           signal(SIGPIPE, SIG_IGN);
+                                                           dup2(widowed_pipe(), 1);
+                                                       },
+                                                       "greeter: write error: Broken pipe\n"}),
+                         [](const testing::TestParamInfo<FailingStdout>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // What users see of one write per line: many failing copies sharing one stderr pipe, as
 // under make -j or xargs -P, still give whole lines.
@@ -254,7 +263,9 @@ TEST(GreeterErrorLine, StaysWholeWhenManyCopiesShareOneStderrPipe)
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     std::string lines;
-    std::thread reader([&] { lines = read_all(err[0]); });
+    std::thread reader([&] {
+        lines = read_all(err[0]);
+    });
     std::vector<pid_t> children;
     std::string path = greeter_path();
     char* argv[] = {path.data(), nullptr};

@@ -164,8 +164,9 @@ Outcome finish_greeter(const Child& child)
 std::vector<WriteCall> writes_to(const Outcome& o, int fd)
 {
     std::vector<WriteCall> result;
-    std::copy_if(o.writes.begin(), o.writes.end(), std::back_inserter(result),
-                 [fd](const WriteCall& w) { return w.fd == fd; });
+    std::copy_if(o.writes.begin(), o.writes.end(), std::back_inserter(result), [fd](const WriteCall& w) {
+        return w.fd == fd;
+    });
     return result;
 }
 

@@ -106,7 +106,10 @@ TEST(GreeterSystemCalls, FromStartToExit)
     static const std::set<long> probes = {SYS_read, SYS_readv,  SYS_pread64, SYS_open,  SYS_openat, SYS_ioctl,
                                           SYS_poll, SYS_select, SYS_fcntl,   SYS_lseek, SYS_access, SYS_readlink};
     const std::vector<long> extra = beyond(o.syscalls, baseline.syscalls);
-    EXPECT_TRUE(std::none_of(extra.begin(), extra.end(), [](long n) { return probes.count(n); }))
+    EXPECT_TRUE(std::none_of(extra.begin(), extra.end(),
+                             [](long n) {
+                                 return probes.count(n);
+                             }))
         << "beyond the C library's own calls: " << testing::PrintToString(named(extra));
     // The line's one write to fd 1 is GreeterWrites' to check; here, what follows it.
     ASSERT_FALSE(o.writes.empty()) << testing::PrintToString(named(o.syscalls));
