@@ -48,12 +48,22 @@ set(CPACK_GREETER_NUMKIT_NM "${CMAKE_NM}")
 
 include(CPack)
 
-# The Debian and RPM packages, from the source tarball as package_source makes it.
+# The Debian and RPM packages, from the source tarball as package_source makes it: those asked
+# for, or each whose tools are found.
+set(GREETER_NUMKIT_DISTRIBUTION_PACKAGES auto CACHE STRING
+    "The packages distribution_packages makes: deb, rpm, both (deb;rpm), or auto, each whose tools are found")
+foreach(kind IN LISTS GREETER_NUMKIT_DISTRIBUTION_PACKAGES)
+  if(NOT kind MATCHES "^(auto|deb|rpm)$")
+    message(FATAL_ERROR "GREETER_NUMKIT_DISTRIBUTION_PACKAGES is '${GREETER_NUMKIT_DISTRIBUTION_PACKAGES}'; "
+                        "use deb, rpm, deb;rpm or auto")
+  endif()
+endforeach()
 set(release_tarball "${PROJECT_BINARY_DIR}/${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz")
 add_custom_target(
   distribution_packages
   COMMAND "${CMAKE_CPACK_COMMAND}" --config "${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake" -B "${PROJECT_BINARY_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E env "RELEASE_EPOCH=${GREETER_NUMKIT_RELEASE_EPOCH}" "PACKAGER=${GREETER_NUMKIT_MAINTAINER}"
           bash "${PROJECT_SOURCE_DIR}/packaging/build-packages.sh" "${release_tarball}" "${PROJECT_BINARY_DIR}"
+          ${GREETER_NUMKIT_DISTRIBUTION_PACKAGES}
   COMMENT "Building the Debian and RPM packages from ${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz"
   USES_TERMINAL VERBATIM)

@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
 # A release's Debian and RPM packages, built from its source tarball by the recipes it holds,
 # with the distributions' own tools: dpkg-buildpackage, and rpmbuild. Their tests are the
-# build's own to run (nocheck). Each is built where its tool is found, and said so where not;
-# on a machine other than Fedora, rpmbuild takes fedora/macros.non-fedora for Fedora's macros
+# build's own to run (nocheck). KINDS says which: deb, rpm, or both; auto, each whose tool is
+# found, saying so of the other. Where the tools of a kind asked for are missing, or none are
+# found for auto, it stops before building, naming what to install. On a machine other than Fedora, rpmbuild takes fedora/macros.non-fedora for Fedora's macros
 # and does not look for Fedora's packages. The debug packages stay behind: the release is the
 # packages users install, which have the same bytes from any folder, user, day, time zone,
 # locale and umask, dated SOURCE_DATE_EPOCH, or the release day.
-# Usage: build-packages.sh TARBALL OUT_DIR
+# Usage: build-packages.sh TARBALL OUT_DIR [KIND...]
 # Environment: RELEASE_EPOCH (the release day), PACKAGER (the RPM packages' packager)
 set -euo pipefail
-tarball=$1 out=$2
+tarball=$1 out=$2 kinds=("${@:3}")
+((${#kinds[@]})) || kinds=(auto)
+
+deb_tools() { command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; }
+rpm_tools() { command -v rpmbuild >/dev/null; }
+declare -A needs=([deb]="dpkg-buildpackage and dh (Debian: dpkg-dev debhelper)"
+  [rpm]="rpmbuild (Debian: rpm elfutils; Fedora: rpm-build)")
+wanted=()
+for kind in "${kinds[@]}"; do
+  case $kind in
+    auto)
+      for kind in deb rpm; do
+        if "${kind}_tools"; then wanted+=("$kind"); else echo "no $kind packages: they need ${needs[$kind]}"; fi
+      done
+      ((${#wanted[@]})) || { echo "No packages can be made: they need ${needs[deb]}, or ${needs[rpm]}" >&2; exit 1; }
+      ;;
+    deb | rpm)
+      "${kind}_tools" || { echo "The $kind packages asked for cannot be made: they need ${needs[$kind]}" >&2; exit 1; }
+      wanted+=("$kind")
+      ;;
+    *) echo "build-packages.sh: no kind of package '$kind': deb, rpm or auto" >&2; exit 2 ;;
+  esac
+done
 release=$(basename "$tarball" .tar.gz)
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}
 # rpmbuild cannot work below a path that holds a space, nor the Debian tools below one with
@@ -55,17 +78,13 @@ rpm_packages() {
   find "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*' -exec cp {} "$out/" \;
 }
 jobs=()
-if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+if [[ " ${wanted[*]} " == *" deb "* ]]; then
   debian_packages >"$work/dpkg-buildpackage.log" 2>&1 &
   jobs+=("$!:dpkg-buildpackage")
-else
-  echo "no Debian packages: dpkg-buildpackage and dh were not both found (Debian: dpkg-dev debhelper)"
 fi
-if command -v rpmbuild >/dev/null; then
+if [[ " ${wanted[*]} " == *" rpm "* ]]; then
   rpm_packages >"$work/rpmbuild.log" 2>&1 &
   jobs+=("$!:rpmbuild")
-else
-  echo "no RPM packages: rpmbuild was not found (Debian: rpm elfutils; Fedora: rpm-build)"
 fi
 status=0
 for job in "${jobs[@]}"; do

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# packaging/build-packages.sh builds the kinds of package it is asked for, or each whose tools
+# are found, and stops before building, naming what to install, where it cannot: over a table
+# of cases, each with a PATH that holds stand-ins for some of the tools. A case that gets past
+# the check stops at the tarball, which does not exist.
+# Usage: distribution_kinds_test.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+script=$1/packaging/build-packages.sh work=$2
+rm -rf "$work" && mkdir -p "$work"
+status=0
+# TOOLS: those of dpkg-buildpackage, dh and rpmbuild on PATH; then the kinds asked for, the
+# exit status, and a pattern that the output matches, or does not where it starts with "no ".
+case_() { # NAME TOOLS STATUS PATTERN [KIND...]
+  local bin=$work/$1 got=0 output
+  mkdir "$bin"
+  for tool in basename bash cat cp mkdir mktemp rm tar; do ln -s "$(command -v "$tool")" "$bin/"; done
+  for tool in $2; do printf '#!/bin/sh\nexit 0\n' >"$bin/$tool" && chmod +x "$bin/$tool"; done
+  output=$(env -i PATH="$bin" RELEASE_EPOCH=0 bash "$script" "$work/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
+  local matched=yes wanted=${4#no }
+  grep -Eq -- "$wanted" <<<"$output" || matched=no
+  if [[ $got != "$3" || $matched != "$([[ $4 == no\ * ]] && echo no || echo yes)" ]]; then
+    printf 'FAIL: %s: exit %s (expected %s), output:\n%s\n' "$1" "$got" "$3" "$output"
+    status=1
+  else
+    echo "$1: as expected"
+  fi
+}
+deb_needs='dpkg-buildpackage and dh \(Debian: dpkg-dev debhelper\)'
+rpm_needs='rpmbuild \(Debian: rpm elfutils; Fedora: rpm-build\)'
+case_ none_found '' 1 "^No packages can be made: they need $deb_needs, or $rpm_needs$"
+case_ none_found_asked_for_both '' 1 "^The deb packages asked for cannot be made: they need $deb_needs$" deb rpm
+case_ rpm_asked_for_without_rpmbuild 'dpkg-buildpackage dh' 1 "^The rpm packages asked for cannot be made: they need $rpm_needs$" rpm
+case_ deb_asked_for_without_dh 'dpkg-buildpackage rpmbuild' 1 "^The deb packages asked for cannot be made" deb
+case_ a_kind_unknown 'dpkg-buildpackage dh rpmbuild' 2 "^build-packages.sh: no kind of package 'tgz': deb, rpm or auto$" tgz
+# Past the check, to the missing tarball: auto with one kind's tools, and a kind asked for with its own.
+case_ auto_with_rpmbuild_alone 'rpmbuild' 1 "^no deb packages: they need $deb_needs$"
+case_ auto_with_both 'dpkg-buildpackage dh rpmbuild' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'"
+case_ auto_with_both_says_nothing_missing 'dpkg-buildpackage dh rpmbuild' 1 "no (no deb|no rpm|cannot be made)"
+case_ deb_asked_for_with_its_tools 'dpkg-buildpackage dh' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'" deb
+exit $status
