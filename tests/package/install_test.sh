@@ -27,9 +27,11 @@ cmp -s "$prefix/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "installed numkit.o i
 
 # Nothing installed may name the machine it was built on, unless the build records its paths
 # for a distribution's debug packages.
+# A path whole, not inside another one: musl's own ./src/internal is no source folder /src.
 if ((RELATIVE_PATHS)); then
   for path in "$SOURCE_DIR" "$BUILD_DIR" "$(cd "$BUILD_DIR" && pwd -P)"; do
-    ! grep -rqF "$path" "$prefix" || fail "installed files mention $path: $(grep -rlF "$path" "$prefix")"
+    whole="(?<![\w.+/-])\Q$path\E(?![\w.+-])"
+    ! grep -rqaP "$whole" "$prefix" || fail "installed files mention $path: $(grep -rlaP "$whole" "$prefix")"
   done
 fi
 
