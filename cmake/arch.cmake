@@ -1,4 +1,5 @@
-# The PKGBUILD that Arch's makepkg builds from, with the packages' summaries as CPack's have them.
+# The PKGBUILD that Arch's makepkg builds from, filled in from the release record and the list of
+# what the build and its tests need.
 foreach(who build tests)
   dependencies(arch ${who} packages)
   list(TRANSFORM packages REPLACE "^(.*):(.*)$" "'\\1>=\\2'")

@@ -8,6 +8,9 @@ endif()
 # Off unless asked for (the presets ask), so that greeter and numkit build with a
 # compiler and CMake alone; when asked for, a missing dependency stops configuring.
 option(BUILD_TESTING "Build the tests (needs GoogleTest)" OFF)
+# The release's tests, which build the distributions' packages and read them with their tools,
+# are for where releases are made: the presets ask for them, a distribution's check step does not.
+option(GREETER_NUMKIT_RELEASE_TESTS "Add the release's tests to the tests: packages, reproducibility, lintian, rpmlint, a version bump" OFF)
 if(BUILD_TESTING)
   enable_testing()
   add_subdirectory(tests)

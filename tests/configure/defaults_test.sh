@@ -39,8 +39,8 @@ grep -q "greeter: linking $expected_libc C library statically (GREETER_LIBC=auto
   fail "a plain build does not link the $expected_libc C library: $(grep 'greeter: linking' "$build.log")"
 echo "plain build: Release, optimised greeter and numkit.o, the $expected_libc C library, no tests"
 
-# On a machine without dpkg-buildpackage and rpmbuild, distribution_packages says that it makes
-# neither, and makes the source tarball all the same.
+# On a machine without dpkg-buildpackage and rpmbuild, distribution_packages stops, naming what
+# to install, and has made the source tarball all the same.
 tools=$work/no-package-tools
 mkdir -p "$tools"
 IFS=: read -r -a path <<<"$PATH"
@@ -49,11 +49,10 @@ for folder in "${path[@]}"; do
     [[ ! -e $tool || ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
   done
 done
-PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
-  { cat "$build.log"; echo "FAIL: distribution_packages without their tools"; exit 1; }
-for said in "no Debian packages: dpkg-buildpackage and dh were not both found" "no RPM packages: rpmbuild was not found"; do
-  grep -qF -- "$said" "$build.log" || fail "without the packages' tools, nothing says: $said"
-done
+! PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: distribution_packages without their tools succeeds"; exit 1; }
+said="No packages can be made: they need dpkg-buildpackage and dh (Debian: dpkg-dev debhelper), or rpmbuild"
+grep -qF -- "$said" "$build.log" || { cat "$build.log"; fail "without the packages' tools, nothing says: $said"; }
 compgen -G "$build/greeter-numkit-*.tar.gz" >/dev/null || fail "without the packages' tools, no source tarball"
 
 skip=$work/skip-install-rules

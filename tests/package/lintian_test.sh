@@ -11,13 +11,17 @@ accepts() { "$lintian" --fail-on error,warning --display-info "$@"; }
 accepts "${debs[@]}"
 echo "lintian accepts ${debs[*]##*/}"
 
-# And refuses greeter's package without the override of its own mistake about a static PIE.
+# And refuses greeter's package without the overrides of its own mistake about a static PIE,
+# by one of the names that lintian's releases give it.
 dpkg-deb -R "$packages/greeter_${version}_amd64.deb" "$work/greeter"
-rm "$work/greeter/usr/share/lintian/overrides/greeter"
+overrides=$work/greeter/usr/share/lintian/overrides/greeter
+tags=$(sed -n 's|^greeter: \([a-z0-9-]*\) \[usr/bin/greeter\]$|\1|p' "$overrides" | paste -sd '|')
+[[ -n $tags ]] || { echo "FAIL: no override for usr/bin/greeter in $overrides"; exit 1; }
+rm "$overrides"
 dpkg-deb --root-owner-group -b "$work/greeter" "$work/without-override.deb" >/dev/null
 if accepts "$work/without-override.deb" >"$work/without-override.log" 2>&1; then
   echo "FAIL: lintian accepts greeter's package without its override"
   exit 1
 fi
-grep -q 'shared-library-lacks-prerequisites' "$work/without-override.log" || { cat "$work/without-override.log"; exit 1; }
+grep -Eq " ($tags) \[usr/bin/greeter\]" "$work/without-override.log" || { cat "$work/without-override.log"; exit 1; }
 echo "lintian refuses greeter's package without its override"

@@ -29,7 +29,7 @@ echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
 
 # Only what the packages hold is built: cpack, which the package tests run side by side,
 # then installs it as it is, rather than each building the test programs in one folder.
-"$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=OFF \
+"$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DGREETER_NUMKIT_RELEASE_TESTS=ON -DBUILD_BENCHMARKS=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 &&
   "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
