@@ -11,5 +11,10 @@ function(builder_flags kind result)
   set(${result} ${flags} PARENT_SCOPE)
 endfunction()
 
+# What takes a builder's coverage hooks off, which come from a sanitizer's runtime, for GCC and
+# for Clang, each naming every kind of hook it knows.
+set(no_coverage_hooks_gnu -fno-sanitize-coverage=trace-pc,trace-cmp)
+set(no_coverage_hooks_clang -fno-sanitize-coverage=func,bb,edge,trace-pc,trace-pc-guard,trace-cmp,trace-div,trace-gep,indirect-calls,inline-8bit-counters,inline-bool-flag,pc-table,stack-depth,trace-loads,trace-stores)
+
 # The flags that instrument code for measuring it, whose runtime the program must link.
 set(measuring_flags "^(--coverage|-fprofile-arcs|-f(cs-)?profile-(instr-)?generate.*|-pg|-finstrument-functions)$")

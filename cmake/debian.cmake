@@ -20,7 +20,7 @@ foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
   if(debian_changelog)
     string(APPEND debian_changelog "\n")
   endif()
-  string(APPEND debian_changelog "greeter-numkit (${release}-${DEBIAN_REVISION}) unstable; urgency=medium\n\n"
+  string(APPEND debian_changelog "greeter-numkit (${release}-${PACKAGE_REVISION}) unstable; urgency=medium\n\n"
                 "${GREETER_NUMKIT_RELEASE_${release}_TEXT}\n -- ${GREETER_NUMKIT_MAINTAINER}  ${date}\n")
 endforeach()
 file(CONFIGURE OUTPUT "${debian_files}/changelog" CONTENT "${debian_changelog}" @ONLY)

@@ -6,7 +6,7 @@
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
 # release_date() gives a release's date in any format, for the packages' changelogs;
-# DEBIAN_REVISION is the Debian revision of every release's packages.
+# PACKAGE_REVISION is every release's packages' own revision, Debian's, RPM's and Arch's.
 
 # Days since 1970-01-01 of a date in the Gregorian calendar.
 function(days_since_epoch year month day result)
@@ -83,6 +83,6 @@ list(GET GREETER_NUMKIT_RELEASES 0 GREETER_NUMKIT_VERSION)
 set(newest ${GREETER_NUMKIT_VERSION})
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
 release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
-# Each release's packages are its first Debian revision: the packaging changes with the
-# release record alone.
-set(DEBIAN_REVISION 1)
+# Each release's packages are its first revision: the packaging changes with the release
+# record alone.
+set(PACKAGE_REVISION 1)

@@ -1,8 +1,6 @@
 # The RPM spec that rpmbuild builds the RPM packages from (Fedora's recipe), filled in from the
 # release record and the list of what the build needs.
 
-# Each release's RPM packages are its first build.
-set(RPM_RELEASE 1)
 # %changelog: CHANGELOG's entries in RPM's format, newest first.
 set(rpm_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
@@ -12,7 +10,7 @@ foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
   if(rpm_changelog)
     string(APPEND rpm_changelog "\n")
   endif()
-  string(APPEND rpm_changelog "* ${date} ${GREETER_NUMKIT_MAINTAINER} - ${release}-${RPM_RELEASE}\n${text}")
+  string(APPEND rpm_changelog "* ${date} ${GREETER_NUMKIT_MAINTAINER} - ${release}-${PACKAGE_REVISION}\n${text}")
 endforeach()
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/rpm/changelog" CONTENT "${rpm_changelog}" @ONLY)
 string(STRIP "${rpm_changelog}" RPM_CHANGELOG)

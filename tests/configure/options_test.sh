@@ -96,9 +96,11 @@ case_benchmarks_without_google_benchmark() {
   expect stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' -DBUILD_BENCHMARKS=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 }
-# A Clang whose UBSan runtime is missing: its resource folder without the runtimes.
+# A Clang whose UBSan runtime is missing: its resource folder without the runtimes, under
+# TMPDIR, whose path holds no space, as a flag's path may not.
 case_tests_without_ubsan_runtime() {
-  local resources=$work/resources
+  local resources
+  resources=$(mktemp -d)
   mkdir -p "$resources/lib"
   ln -s "$("$CLANG" -print-resource-dir)/include" "$resources/include"
   expect configures "numkit.ubsan will not run: needs Clang [0-9]+'s UBSan runtime \(Debian: libclang-rt-[0-9]+-dev\)" \

@@ -4,7 +4,7 @@ root (0/0), in name order, with the modes a umask of 022 gives (0755 for folders
 without; the maintainer given at configure time in each Debian package; and their copyright
 files parsed as Debian's machine-readable format, the licence being LICENSE's text.
 
-Usage: artefact_structure.py PACKAGES_DIR VERSION DEBIAN_VERSION MAINTAINER LICENSE_FILE READELF
+Usage: artefact_structure.py PACKAGES_DIR VERSION PACKAGE_VERSION MAINTAINER LICENSE_FILE READELF
 Needs python3-debian."""
 
 import os

@@ -2,7 +2,7 @@
 # Has lintian judge the Debian packages that distribution_packages made as Debian's archive
 # would: any error or warning fails. Its own mistakes are overridden inside the package, not
 # here, and without the override the package is refused.
-# Usage: lintian_test.sh LINTIAN PACKAGES_DIR DEBIAN_VERSION WORK
+# Usage: lintian_test.sh LINTIAN PACKAGES_DIR PACKAGE_VERSION WORK
 set -euo pipefail
 lintian=$1 packages=$2 version=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"

@@ -7,7 +7,7 @@
 # runs, and clients build against the numkit it holds, with pkg-config and find_package. The
 # packages' structure, the builder's maintainer and the stripped greeter among it, is
 # artefact_structure.py's to check.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION DEBIAN_VERSION RELEASE_EPOCH
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION PACKAGE_VERSION RELEASE_EPOCH
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 set -euo pipefail
@@ -17,8 +17,8 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $made == "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" ]] || fail "the packages made are: $made"
-debs=$(cd "$BUILD_DIR" && ls -- *_"${DEBIAN_VERSION}"_amd64.deb)
-[[ $debs == "$(printf '%s\n' "greeter_${DEBIAN_VERSION}_amd64.deb" "numkit-dev_${DEBIAN_VERSION}_amd64.deb")" ]] || fail "the Debian packages made are: $debs"
+debs=$(cd "$BUILD_DIR" && ls -- *_"${PACKAGE_VERSION}"_amd64.deb)
+[[ $debs == "$(printf '%s\n' "greeter_${PACKAGE_VERSION}_amd64.deb" "numkit-dev_${PACKAGE_VERSION}_amd64.deb")" ]] || fail "the Debian packages made are: $debs"
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz
 mkdir "$WORK/tgz"
@@ -49,7 +49,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   local deb=$BUILD_DIR/$1
   [[ $("$DPKG_DEB" -f "$deb" Package) == "$2" ]] || fail "$1: Package is not $2"
   [[ $2 =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || fail "$2 is not a Debian package name"
-  [[ $("$DPKG_DEB" -f "$deb" Version) == "$DEBIAN_VERSION" ]] || fail "$1: Version"
+  [[ $("$DPKG_DEB" -f "$deb" Version) == "$PACKAGE_VERSION" ]] || fail "$1: Version"
   [[ $("$DPKG_DEB" -f "$deb" Architecture) == amd64 ]] || fail "$1: Architecture"
   [[ $("$DPKG_DEB" -f "$deb" Multi-Arch) == "$4" ]] || fail "$1: Multi-Arch is not $4"
   [[ $("$DPKG_DEB" -f "$deb" Section Source) == "Section: $5"$'\n'"Source: greeter-numkit" ]] ||
@@ -67,15 +67,15 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   # with the maintainer and the release day.
   local changelog
   changelog=$(zcat "$doc/changelog.Debian.gz")
-  [[ ${changelog%%$'\n'*} == "greeter-numkit ($DEBIAN_VERSION) unstable; urgency=medium" ]] ||
+  [[ ${changelog%%$'\n'*} == "greeter-numkit ($PACKAGE_VERSION) unstable; urgency=medium" ]] ||
     fail "$2: changelog's first line: ${changelog%%$'\n'*}"
   [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C date -u -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +0000')"* ]] ||
     fail "$2: changelog's trailer line"
 }
 
-check_deb "greeter_${DEBIAN_VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
+check_deb "greeter_${PACKAGE_VERSION}_amd64.deb" greeter "$DESCRIPTIONS/greeter.description" foreign utils
 # The source packages of the static libraries greeter holds: its C library's and GCC's.
-built_using=$("$DPKG_DEB" -f "$BUILD_DIR/greeter_${DEBIAN_VERSION}_amd64.deb" Static-Built-Using)
+built_using=$("$DPKG_DEB" -f "$BUILD_DIR/greeter_${PACKAGE_VERSION}_amd64.deb" Static-Built-Using)
 [[ $built_using =~ (^|, )(glibc|musl)\ \(=\ [^\)]+\) && $built_using =~ (^|, )gcc-[0-9]+\ \(=\ [^\)]+\) ]] ||
   fail "greeter's Static-Built-Using is '$built_using'"
 greeter_root=$WORK/root-greeter/usr
@@ -85,7 +85,7 @@ greeter_root=$WORK/root-greeter/usr
 [[ $("$greeter_root/bin/greeter") == "hello world" ]] || fail "greeter from its package"
 zcat "$greeter_root/share/man/man1/greeter.1.gz" | cmp -s - "$GREETER_MAN_PAGE" || fail "greeter's man page"
 
-check_deb "numkit-dev_${DEBIAN_VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel
+check_deb "numkit-dev_${PACKAGE_VERSION}_amd64.deb" numkit-dev "$DESCRIPTIONS/numkit.description" same libdevel
 numkit_root=$WORK/root-numkit-dev/usr
 multiarch=lib/x86_64-linux-gnu
 [[ $(files_in "$numkit_root") == "$(printf '%s\n' include/numkit.h "$multiarch/cmake/numkit/numkitConfig.cmake" \

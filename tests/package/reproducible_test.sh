@@ -11,7 +11,7 @@
 # checked to take effect. Run by a user other than root, every build is theirs. The builds
 # are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
 # Usage: reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
-# Environment: CMAKE CPACK FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION, and BUILDERS, how
+# Environment: CMAKE CPACK FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION, and BUILDERS, how
 # many of the builders build.
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # files_in
@@ -126,7 +126,7 @@ while IFS= read -r p; do
   same "packages/$p"
 done <<<"$packages"
 
-structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$DEBIAN_VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
+structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
 structure "${builds[0]}/packages" || status=1
 # The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
 doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64

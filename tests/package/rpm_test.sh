@@ -6,15 +6,15 @@
 # pkgconfig(numkit) provided; greeter stripped; the fields filled and true; rpmlint clean.
 # Then both install into a scratch root, where greeter runs and a C program links numkit.o
 # through the packaged pkg-config file alone.
-# Environment: as clients.sh, and BUILD_DIR RPM RPMLINT RPMLINT_CONFIG READELF
-# VERSION RELEASE_EPOCH MAINTAINER DESCRIPTIONS.
+# Environment: as clients.sh, and BUILD_DIR PACKAGE_VERSION RPM RPMLINT RPMLINT_CONFIG READELF
+# VERSION PACKAGE_VERSION RELEASE_EPOCH MAINTAINER DESCRIPTIONS.
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
 packages=$BUILD_DIR
-greeter=greeter-$VERSION-1.x86_64.rpm numkit=numkit-devel-$VERSION-1.x86_64.rpm
-made=$(find "$packages" -maxdepth 1 -name "*-$VERSION-1.x86_64.rpm" -printf '%P\n' | LC_ALL=C sort)
+greeter=greeter-$PACKAGE_VERSION.x86_64.rpm numkit=numkit-devel-$PACKAGE_VERSION.x86_64.rpm
+made=$(find "$packages" -maxdepth 1 -name "*-$PACKAGE_VERSION.x86_64.rpm" -printf '%P\n' | LC_ALL=C sort)
 [[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
 # In the C locale: rpm prints dates in the builder's, and the expected values are written in C's;
 # rpm prints the changelog's dates in local time, and they are written at 12:00 UTC, so in UTC.
@@ -55,7 +55,7 @@ for p in "$greeter:" "$numkit:/usr/bin/pkg-config"; do
   [[ $required == "${p#*:}" ]] || fail "${p%%:*} requires: $required"
 done
 provided=$(rpm_q --provides "$packages/$numkit")
-for provide in "pkgconfig(numkit) = $VERSION" "numkit-static = $VERSION-1"; do
+for provide in "pkgconfig(numkit) = $VERSION" "numkit-static = $PACKAGE_VERSION"; do
   grep -qxF "$provide" <<<"$provided" || fail "numkit-devel does not provide $provide: $provided"
 done
 echo "nothing required beyond rpm's own features and pkg-config; pkgconfig(numkit) and numkit-static provided"
@@ -67,12 +67,12 @@ field_check() { # PACKAGE QUERY_FORMAT EXPECTED
   [[ $got == "$3" ]] || fail "$1: $2 is '$got', not '$3'"
 }
 for p in "$greeter" "$numkit"; do
-  field_check "$p" '%{VERSION}-%{RELEASE}.%{ARCH} %{LICENSE}' "$VERSION-1.x86_64 MIT"
+  field_check "$p" '%{VERSION}-%{RELEASE}.%{ARCH} %{LICENSE}' "$PACKAGE_VERSION.x86_64 MIT"
   field_check "$p" '%{PACKAGER}' "$MAINTAINER"
   field_check "$p" '%{URL}' "(none)"
   field_check "$p" '%{PREFIXES}' "(none)"
   field_check "$p" '%{BUILDTIME}' "${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}"
-  field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $VERSION-1"
+  field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $PACKAGE_VERSION"
 done
 # Summary and description as packaging.cmake words them; a build host that names no machine.
 for p in "$greeter:greeter" "$numkit:numkit"; do
