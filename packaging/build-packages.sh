@@ -55,7 +55,6 @@ debian_packages() {
   # The recipe in place of any debian/ the sources hold (those of an unpacked Debian source).
   rm -rf "$work/deb/debian"
   cp -R "$work/deb/packaging/debian" "$work/deb/debian"
-  find "$work/deb/debian" -name '*.in' -delete
   (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
     dpkg-buildpackage -b -us -uc)
   find "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' -exec cp {} "$out/" \;

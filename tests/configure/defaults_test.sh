@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
 # no flags, no generator and no build type of their own, gives optimised deliverables where
-# the README says, and no tests; on a machine without dpkg-buildpackage and rpmbuild, Debian
-# and RPM packages that say they are skipped; and with CMAKE_SKIP_INSTALL_RULES=ON, no install or CPack files and no warning.
-# Usage: CMAKE=cmake CPACK=cpack OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
+# the README says, and no tests; on a machine without dpkg-buildpackage and rpmbuild, a
+# distribution_packages that stops, naming what to install; and with
+# CMAKE_SKIP_INSTALL_RULES=ON, no install or package scripts and no warning.
+# Usage: CMAKE=cmake OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
@@ -59,7 +60,7 @@ skip=$work/skip-install-rules
 "$CMAKE" -S "$source_dir" -B "$skip" -DCMAKE_SKIP_INSTALL_RULES=ON >"$skip.log" 2>&1 ||
   { cat "$skip.log"; echo "FAIL: configure with CMAKE_SKIP_INSTALL_RULES=ON"; exit 1; }
 ! grep -q 'CMake Warning' "$skip.log" || { cat "$skip.log"; fail "CMAKE_SKIP_INSTALL_RULES=ON gives a warning"; }
-written=$(find "$skip" -name cmake_install.cmake -o -name 'CPack*Config.cmake')
+written=$(find "$skip" -name cmake_install.cmake -o -name 'package*.cmake')
 [[ -z $written ]] || fail "CMAKE_SKIP_INSTALL_RULES=ON still writes: $written"
-((status)) || echo "CMAKE_SKIP_INSTALL_RULES=ON: no install or CPack files, no warning"
+((status)) || echo "CMAKE_SKIP_INSTALL_RULES=ON: no install or package scripts, no warning"
 exit $status

@@ -296,8 +296,8 @@ case_homepage() {
   grep -qx "$base/ greeter-numkit-@ANY_VERSION@@ARCHIVE_EXT@" "$build/debian/watch" || fail "debian/watch"
   grep -qx "Documentation: $homepage" "$build/debian/upstream/metadata" || fail "debian/upstream/metadata"
   ! grep -q 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "a missing home overridden"
-  grep -qx "URL: *$homepage" "$build/rpm/greeter-numkit.spec" || fail "no URL in the spec"
-  grep -qx "Source0: *$base/%{name}-%{version}.tar.gz" "$build/rpm/greeter-numkit.spec" || fail "the spec's Source0"
+  grep -qx "URL: *$homepage" "$build/fedora/greeter-numkit.spec" || fail "no URL in the spec"
+  grep -qx "Source0: *$base/%{name}-%{version}.tar.gz" "$build/fedora/greeter-numkit.spec" || fail "the spec's Source0"
   grep -qx "url='$homepage'" "$build/arch/PKGBUILD" || fail "no url in the PKGBUILD"
   grep -qxF "source=(\"$base/\$pkgbase-\$pkgver.tar.gz\")" "$build/arch/PKGBUILD" || fail "the PKGBUILD's source"
 }
@@ -306,7 +306,7 @@ case_homepage_unset() {
   ! grep -q 'Homepage' "$build/debian/control" || fail "a Homepage in debian/control"
   [[ ! -e $build/debian/watch && ! -e $build/debian/upstream ]] || fail "a watch file or upstream metadata"
   grep -qx 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "the missing home not overridden"
-  ! grep -q -e '^URL:' -e '^url=' -e 'Source0: *http' "$build/rpm/greeter-numkit.spec" "$build/arch/PKGBUILD" ||
+  ! grep -q -e '^URL:' -e '^url=' -e 'Source0: *http' "$build/fedora/greeter-numkit.spec" "$build/arch/PKGBUILD" ||
     fail "a URL in the RPM spec or the PKGBUILD"
 }
 # The licence, installed with each component unless a recipe that places it itself says not.
@@ -324,7 +324,7 @@ case_changelog_formats() {
   cp "$here/release-record/CHANGELOG" "$source/CHANGELOG"
   expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_MAINTAINER="$maintainer"
   diff "$here/release-record/debian-changelog" "$build/debian/changelog" || fail "the Debian changelog, as made below"
-  diff "$here/release-record/rpm-changelog" "$build/rpm/changelog" || fail "the RPM changelog, as made below"
+  diff "$here/release-record/rpm-changelog" "$build/fedora/changelog" || fail "the RPM changelog, as made below"
 }
 # A date in February, and around the end of a leap year's February and a century's that is not.
 release_on() { # DATE
@@ -334,12 +334,12 @@ release_on() { # DATE
     fail "greeter(1) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/greeter.1")"
   grep -qx "\\.TH NUMKIT 3 $1 \"numkit ${next//./\\.}\" \"Library Functions Manual\"" "$build/man/numkit.3" ||
     fail "numkit(3) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/numkit.3")"
-  grep -q "CPACK_GREETER_NUMKIT_RELEASE_EPOCH \"$(date -u -d "$1" +%s)\"" "$build/CPackConfig.cmake" ||
+  grep -qx "set(RELEASE_EPOCH $(date -u -d "$1" +%s))" "$build/package.cmake" ||
     fail "the packages are not dated from CHANGELOG"
   grep -qxF " -- $maintainer  $(LC_ALL=C date -u -d "$1" '+%a, %d %b %Y %T +0000')" "$build/debian/changelog" ||
     fail "the Debian changelog is not dated $1: $(grep '^ -- ' "$build/debian/changelog")"
-  grep -qxF "* $(LC_ALL=C date -u -d "$1" '+%a %b %d %Y') $maintainer - $next-1" "$build/rpm/changelog" ||
-    fail "the RPM changelog is not dated $1: $(grep '^\*' "$build/rpm/changelog")"
+  grep -qxF "* $(LC_ALL=C date -u -d "$1" '+%a %b %d %Y') $maintainer - $next-1" "$build/fedora/changelog" ||
+    fail "the RPM changelog is not dated $1: $(grep '^\*' "$build/fedora/changelog")"
 }
 for date in "${calendar[@]}"; do
   eval "case_release_on_${date//-/_}() { release_on $date; }"

@@ -46,8 +46,8 @@ for parent in add_subdirectory FetchContent add_subdirectory:install; do
   expected=
   [[ $install == ON ]] && expected=$(install_tree_files)
   [[ $installed == "$expected" ]] || log "the parent's install installs: ${installed:-nothing}"
-  # CPack's configuration is the top-level project's to write, never ours inside a parent.
-  cpack_files=$(find "$build" -name 'CPack*Config.cmake')
-  [[ -z $cpack_files ]] || log "the parent's build folder holds CPack configuration of ours: $cpack_files"
+  # The packages are the top-level project's to make, never ours inside a parent.
+  package_files=$(find "$build" -name 'package*.cmake' -o -name 'CPack*Config.cmake')
+  [[ -z $package_files ]] || log "the parent's build folder holds package scripts of ours: $package_files"
   echo "$parent: passed"
 done

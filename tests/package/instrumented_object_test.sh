@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A numkit.o built with instrumenting flags refers to their runtime, which is fine inside a
-# build that links it, but it is not the object the packages promise: cpack refuses to pack
-# it into the install tree's tarball, with one message that names the symbols, and makes no
-# tarball. (The Debian and RPM packages are the recipes' own builds, from the sources.)
-# Usage: CMAKE=cmake CPACK=cpack instrumented_object_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
+# build that links it, but it is not the object the packages promise: the package target
+# refuses to pack it into the install tree's tarball, with one message that names the symbols,
+# and makes no tarball. (The Debian and RPM packages are the recipes' own builds, from the
+# sources.)
+# Usage: CMAKE=cmake instrumented_object_test.sh SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
 source_dir=$1 work=$2
 shift 2
@@ -16,19 +17,17 @@ rm -rf "$work" && mkdir -p "$work"
 first=$(nm --undefined-only --format=just-symbols "$(find "$work/build/lib" -name numkit.o)")
 first=${first%%$'\n'*}
 [[ -n $first ]] || { echo "FAIL: --coverage left numkit.o needing nothing"; exit 1; }
-for generator in TGZ; do
-  log=$work/cpack-$generator.log out=$work/packages-$generator
-  if "$CPACK" --config "$work/build/CPackConfig.cmake" -C Release -G "$generator" -B "$out" >"$log" 2>&1; then
-    cat "$log"
-    echo "FAIL: cpack -G $generator packed a numkit.o that needs a library"
-    exit 1
-  fi
-  message=$(tr -s ' \n' ' ' <"$log")
-  if [[ $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
-    compgen -G "$out/*.*" >/dev/null; then
-    cat "$log"
-    echo "FAIL: cpack -G $generator did not refuse with the symbols named, or made a package all the same"
-    exit 1
-  fi
-  echo "cpack -G $generator refuses to pack it, naming its undefined symbols ($first, ...)"
-done
+log=$work/package.log
+if "$CMAKE" --build "$work/build" --config Release --target package >"$log" 2>&1; then
+  cat "$log"
+  echo "FAIL: package packed a numkit.o that needs a library"
+  exit 1
+fi
+message=$(tr -s ' \n' ' ' <"$log")
+if [[ $message != *"numkit.o refers to symbols outside itself, so it would need a library: $first"* ]] ||
+  compgen -G "$work/build/*.tar.gz" >/dev/null; then
+  cat "$log"
+  echo "FAIL: package did not refuse with the symbols named, or made a tarball all the same"
+  exit 1
+fi
+echo "package refuses to pack it, naming its undefined symbols ($first, ...)"

@@ -7,14 +7,14 @@
 # runs, and clients build against the numkit it holds, with pkg-config and find_package. The
 # packages' structure, the builder's maintainer and the stripped greeter among it, is
 # artefact_structure.py's to check.
-# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG CPACK DPKG_DEB VERSION PACKAGE_VERSION RELEASE_EPOCH
+# Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG DPKG_DEB VERSION PACKAGE_VERSION RELEASE_EPOCH
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
-"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -B "$WORK/packages" >/dev/null
+"$CMAKE" -DCONFIG="$CONFIG" -DOUT_DIR="$WORK/packages" -P "$BUILD_DIR/package.cmake" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $made == "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" ]] || fail "the packages made are: $made"
 debs=$(cd "$BUILD_DIR" && ls -- *_"${PACKAGE_VERSION}"_amd64.deb)
@@ -37,8 +37,7 @@ dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
 [[ $(dates "$tarball") == "$(date -u -d "@${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}" '+%F %T')" ]] ||
   fail "tarball dated $(dates "$tarball")"
 for epoch in 86400 $((RELEASE_EPOCH - 1)) "$RELEASE_EPOCH" $((RELEASE_EPOCH + 86400 * 40)); do
-  SOURCE_DATE_EPOCH=$epoch "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -C "$CONFIG" -G TGZ -B "$WORK/epoch-$epoch" \
-    >/dev/null
+  SOURCE_DATE_EPOCH=$epoch "$CMAKE" -DCONFIG="$CONFIG" -DOUT_DIR="$WORK/epoch-$epoch" -P "$BUILD_DIR/package.cmake" >/dev/null
   [[ $(dates "$WORK/epoch-$epoch/${tarball##*/}") == "$(date -u -d "@$epoch" '+%F %T')" ]] ||
     fail "SOURCE_DATE_EPOCH=$epoch not honoured: $(dates "$WORK/epoch-$epoch/${tarball##*/}")"
 done

@@ -11,7 +11,7 @@
 # checked to take effect. Run by a user other than root, every build is theirs. The builds
 # are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
 # Usage: reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
-# Environment: CMAKE CPACK FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION, and BUILDERS, how
+# Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION, and BUILDERS, how
 # many of the builders build.
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # files_in
@@ -69,7 +69,7 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
     "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" &&
       "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
       "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
-      "${run[@]}" "$CPACK" --config "$build/CPackConfig.cmake" -C "$config" -B "$build/packages" &&
+      "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" &&
       "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
       find "$build" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$build/packages/" \;
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }

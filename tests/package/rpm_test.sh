@@ -84,11 +84,11 @@ done
 # The changelog as configure wrote it from CHANGELOG (configure.options checks that against
 # the release record), as rpm prints it.
 for p in "$greeter" "$numkit"; do
-  [[ $(rpm_q --changelog "$packages/$p") == "$(cat "$BUILD_DIR/rpm/changelog")" ]] ||
+  [[ $(rpm_q --changelog "$packages/$p") == "$(cat "$BUILD_DIR/fedora/changelog")" ]] ||
     fail "$p: changelog:
 $(rpm_q --changelog "$packages/$p")
 expected:
-$(cat "$BUILD_DIR/rpm/changelog")"
+$(cat "$BUILD_DIR/fedora/changelog")"
 done
 echo "fields filled, from the release record and the maintainer"
 

@@ -11,7 +11,7 @@ set(registration_isolated "${CMAKE_CURRENT_LIST_DIR}/isolated.sh")
 # The kinds of test, by what they run, and the cores each holds of those configure may use
 # (ctest-resources.json): a 2-core machine runs one build of a project at a time.
 set(registration_slots_builds 2)      # builds projects of its own
-set(registration_slots_one-process 1) # runs one heavy process at a time: valgrind, cpack, configure
+set(registration_slots_one-process 1) # runs one heavy process at a time: valgrind, packing, configure
 set(registration_slots_inline 0)      # quick, in its own process
 
 function(registration_time_limit name)

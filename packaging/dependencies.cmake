@@ -1,6 +1,6 @@
 # tools/dependencies.txt, the one list of what the build and the tests need, read for the
 # distributions' recipes. dependencies(DISTRIBUTION WHO RESULT) sets RESULT to the packages of
-# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests or ci) needs, in the list's
+# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests, release or ci) needs, in the list's
 # order, each as NAME or, where the list sets an oldest version, NAME:VERSION.
 set(dependencies_file "${PROJECT_SOURCE_DIR}/tools/dependencies.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dependencies_file}")

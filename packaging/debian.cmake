@@ -1,6 +1,9 @@
-# The debian/ folder that Debian's own tools build the Debian packages from, filled in from
-# packaging/debian, the release record and the list of what the build needs.
+# The debian/ folder that Debian's own tools build the Debian packages from: packaging/debian,
+# and what configure makes from templates/debian, the release record and the list of what the
+# build needs, which an unpacked source tarball's packaging/debian holds as its configure made it.
 set(debian_files "${PROJECT_BINARY_DIR}/debian")
+set(debian_templates "${CMAKE_CURRENT_LIST_DIR}/templates/debian")
+set(debian_made changelog control copyright source/lintian-overrides watch upstream/metadata)
 
 # copyright, in Debian's machine-readable format, with LICENSE's text as its licence paragraph.
 file(READ LICENSE licence)
@@ -10,7 +13,7 @@ string(REGEX REPLACE "^.*\n(Permission)" "\\1" licence "${licence}")
 string(STRIP "${licence}" licence)
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " DEBIAN_LICENSE_TEXT " ${licence}")
-configure_file(packaging/debian/copyright.in "${debian_files}/copyright" @ONLY)
+configure_file("${debian_templates}/copyright.in" "${debian_files}/copyright" @ONLY)
 
 # changelog: CHANGELOG's entries in Debian's format, each dated its release day, each the
 # release's Debian revision (release.cmake).
@@ -70,12 +73,10 @@ debian-watch-file-is-missing
 upstream-metadata-file-is-missing
 ")
 endif()
-configure_file(packaging/debian/source/lintian-overrides.in "${debian_files}/source/lintian-overrides" @ONLY)
-configure_file(packaging/debian/control.in "${debian_files}/control" @ONLY)
-file(GLOB_RECURSE recipe_files RELATIVE "${PROJECT_SOURCE_DIR}/packaging/debian" packaging/debian/*)
-# Not the templates, nor what they and the release record make, which an unpacked source tarball
-# holds as another release's configure made them.
-list(FILTER recipe_files EXCLUDE REGEX "\\.in$|^(changelog|control|copyright|watch|upstream/metadata|source/lintian-overrides)$")
+configure_file("${debian_templates}/source/lintian-overrides.in" "${debian_files}/source/lintian-overrides" @ONLY)
+configure_file("${debian_templates}/control.in" "${debian_files}/control" @ONLY)
+file(GLOB_RECURSE recipe_files RELATIVE "${CMAKE_CURRENT_LIST_DIR}/debian" "${CMAKE_CURRENT_LIST_DIR}/debian/*")
+list(REMOVE_ITEM recipe_files ${debian_made})
 foreach(file IN LISTS recipe_files)
-  configure_file("packaging/debian/${file}" "${debian_files}/${file}" COPYONLY)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/${file}" "${debian_files}/${file}" COPYONLY)
 endforeach()
