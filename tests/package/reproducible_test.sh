@@ -6,20 +6,21 @@
 # user (nobody, 65534) from a copy whose files were created in shuffled order, so that no file
 # system lists them in name order. The installed files, with their modes, and the packages
 # must be byte-identical, and the first builder's packages are built as artefact_structure.py
-# checks, with the maintainer given at configure time. (The installed folders keep the
+# checks, with the maintainer given at configure time. The first builder's Debian and RPM
+# packages are those the build that runs this made (PACKAGES_DIR), configured with the same
+# maintainer and home, which are all the recipes take from a configure: not made again here. (The installed folders keep the
 # installer's umask, as any install does.) The locales are made for the test, and each is
 # checked to take effect. Run by a user other than root, every build is theirs. The builds
 # are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
 # Usage: reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
-# Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION, and BUILDERS, how
-# many of the builders build.
+# Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION MAINTAINER
+# PACKAGES_DIR, and BUILDERS, how many of the builders build.
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # files_in
 source_dir=$1 work=$2 config=$3
 shift 3
-maintainer="A Packager <packager@example.org>"
 configure_args=("$@" -DCMAKE_BUILD_TYPE="$config" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGREETER_NUMKIT_MAINTAINER="$maintainer")
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGREETER_NUMKIT_MAINTAINER="$MAINTAINER")
 # Nothing set by the builder: the packages take their time from the sources.
 unset SOURCE_DATE_EPOCH
 
@@ -70,8 +71,11 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
       "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
       "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
       "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" &&
-      "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
-      find "$build" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$build/packages/" \;
+      if ((${#builds[@]})); then
+        "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages
+      fi &&
+      find "$(((${#builds[@]})) && echo "$build" || echo "$PACKAGES_DIR")" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) \
+        -exec cp {} "$build/packages/" \;
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
   echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"
 }
@@ -126,7 +130,7 @@ while IFS= read -r p; do
   same "packages/$p"
 done <<<"$packages"
 
-structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$maintainer" "$source_dir/LICENSE" "$READELF"; }
+structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$MAINTAINER" "$source_dir/LICENSE" "$READELF"; }
 structure "${builds[0]}/packages" || status=1
 # The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
 doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64
