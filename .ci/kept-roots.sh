@@ -15,15 +15,20 @@ apt_mirror() {
   echo "$mirror"
 }
 
-# Unmounts what is mounted on FOLDER and below it, deepest first, and removes it.
-remove() { # FOLDER
+# What is mounted on FOLDER and below it.
+mounts_in() { findmnt -rn -o TARGET | awk -v folder="$1" '$0 == folder || index($0, folder "/") == 1' | sort -r; }
+# Unmounts what is mounted on FOLDER and below it, deepest first: what is still mounted there,
+# this machine's /dev or the kept roots, is never removed.
+unmount() { # FOLDER
   local mounts
-  mounts=$(findmnt -rn -o TARGET | awk -v folder="$1" '$0 == folder || index($0, folder "/") == 1' | sort -r)
+  mounts=$(mounts_in "$1")
   [[ -z $mounts ]] || xargs -d '\n' -r umount -l <<<"$mounts"
-  # What is still mounted there, this machine's /dev or the kept roots, is never removed.
-  mounts=$(findmnt -rn -o TARGET | awk -v folder="$1" '$0 == folder || index($0, folder "/") == 1')
+  mounts=$(mounts_in "$1")
   [[ -z $mounts ]] || { echo "still mounted, so not removed: $mounts" >&2; return 1; }
-  rm -rf --one-file-system "$1"
+}
+# FOLDER, unmounted and removed.
+remove() { # FOLDER
+  unmount "$1" && rm -rf --one-file-system "$1"
 }
 
 # Runs COMMAND... holding the cache's lock.
@@ -50,21 +55,32 @@ kept_root() { # SUITE VARIANT NAME
   rm -rf "$base" "$base-with-"* && mv "$base.new" "$base"
 }
 
-# A folder for one run in $cache/builds, which goes when the calling script ends, or at the next
-# run where that was killed: each run holds a lock on its folder, which its end lets go. Run
-# it locked. Sets run_dir.
-run_folder() { # NAME
-  local left held
+# The folders of runs that have ended, gone: each run holds a lock on its folder, which its end,
+# or its being killed, lets go. With --wait, after those still being taken down (*.gone).
+sweep() { # [--wait]
+  local left held wait
   for left in "$cache"/builds/*; do
     [[ -e $left ]] || continue
+    wait=-n
+    [[ ${1-} != --wait || $left != *.gone ]] || wait="-w 600"
     exec {held}>>"$left/.held"
-    if flock -n "$held"; then remove "$left"; fi
+    if flock $wait "$held"; then remove "$left"; fi
     exec {held}>&-
   done
+}
+
+# A folder for one run in $cache/builds, whose mounts go when the calling script ends, and
+# itself after that, apart from the run's own time: by a process of its own that holds the
+# folder's lock until it is done. Run it locked. Sets run_dir.
+run_folder() { # NAME
+  sweep
   run_dir=$(mktemp -d "$cache/builds/$1.XXXXXX")
   exec {run_lock}>"$run_dir/.held"
   flock "$run_lock"
-  trap 'remove "$run_dir"' EXIT
+  trap 'take_down "$run_dir"' EXIT
+}
+take_down() { # FOLDER
+  unmount "$1" && mv "$1" "$1.gone" && (setsid rm -rf --one-file-system "$1.gone" </dev/null >/dev/null 2>&1 &)
 }
 
 # ROOT, the kept root with what the run changes on top of it in a layer of its own beside it

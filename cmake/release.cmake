@@ -2,7 +2,7 @@
 # and its indented text, with a blank line before each entry but the first. Read before
 # project(), since the newest entry is the project's version, and its date is the man pages' and
 # every package's. Sets GREETER_NUMKIT_VERSION, GREETER_NUMKIT_RELEASE_DATE and
-# GREETER_NUMKIT_RELEASE_EPOCH (its midnight UTC),
+# GREETER_NUMKIT_RELEASE_EPOCH (the moment its day begins at UTC+14, see release_epoch),
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
 # release_date() gives a release's date in any format, for the packages' changelogs;
@@ -21,18 +21,27 @@ function(days_since_epoch year month day result)
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
 
-# A release's midnight UTC, in seconds since the epoch.
-function(release_epoch release result)
+# A release's day, its midnight UTC in seconds since the epoch.
+function(release_day release result)
   string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_${release}_DATE}")
   list(TRANSFORM ymd REPLACE "^0" "")
   days_since_epoch(${ymd} day)
-  math(EXPR epoch "${day} * 86400")
+  math(EXPR day "${day} * 86400")
+  set(${result} ${day} PARENT_SCOPE)
+endfunction()
+
+# The moment a release is dated, in seconds since the epoch: its day's midnight at UTC+14, the
+# earliest moment of that day anywhere. A maintainer east of UTC dates a release by their own
+# day; dated so, no file of it lies ahead of any builder's clock once the release is made.
+function(release_epoch release result)
+  release_day(${release} day)
+  math(EXPR epoch "${day} - 14 * 3600")
   set(${result} ${epoch} PARENT_SCOPE)
 endfunction()
 
-# A release's date in FORMAT, as string(TIMESTAMP) writes it.
+# A release's day in FORMAT, as string(TIMESTAMP) writes it of its midnight UTC.
 function(release_date release format result)
-  release_epoch(${release} epoch)
+  release_day(${release} epoch)
   # Put back exactly what the builder gave: an unset variable set empty is one that newer
   # compilers refuse on every later run at configure time.
   if(DEFINED ENV{SOURCE_DATE_EPOCH})

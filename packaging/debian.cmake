@@ -19,7 +19,8 @@ configure_file("${debian_templates}/copyright.in" "${debian_files}/copyright" @O
 # release's Debian revision (release.cmake).
 set(debian_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
-  release_date(${release} "%a, %d %b %Y %H:%M:%S +0000" date)
+  # The moment it is dated, that day's midnight at UTC+14, as Debian's changelog writes it.
+  release_date(${release} "%a, %d %b %Y %H:%M:%S +1400" date)
   if(debian_changelog)
     string(APPEND debian_changelog "\n")
   endif()

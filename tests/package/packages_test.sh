@@ -68,7 +68,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   changelog=$(zcat "$doc/changelog.Debian.gz")
   [[ ${changelog%%$'\n'*} == "greeter-numkit ($PACKAGE_VERSION) unstable; urgency=medium" ]] ||
     fail "$2: changelog's first line: ${changelog%%$'\n'*}"
-  [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C date -u -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +0000')"* ]] ||
+  [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C TZ=LINT-14 date -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +1400')"* ]] ||
     fail "$2: changelog's trailer line"
 }
 

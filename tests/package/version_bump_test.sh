@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A release as HACKING.md describes it, in a copy: a CHANGELOG entry for the next minor version
 # added on top, dated tomorrow, as a maintainer east of UTC would date
-# it while a builder in UTC still has today. Then everything that depends on the version runs
+# it while a builder in UTC still has today, or the day after the newest entry where that is
+# later (a record whose newest entry is dated tomorrow already). Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
 # its consumers see, every package with its name and fields, the same bytes from two builders
 # (whose files are older than the release day), the man pages.
@@ -23,9 +24,11 @@ bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$source"
 version=$(sed -n '1s/ .*//p' "$source/CHANGELOG")
 IFS=. read -r major minor _ <<<"$version"
 next=$major.$((minor + 1)).0
-printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$(date -u -d tomorrow +%F)" "$(cat "$source/CHANGELOG")" \
-  >"$source/CHANGELOG"
-echo "bumped $version to $next, dated $(date -u -d tomorrow +%F)"
+day=$(date -u -d tomorrow +%F)
+after=$(date -u -d "$(sed -n '1s/^[^ ]* //p' "$source/CHANGELOG") + 1 day" +%F)
+[[ $after < "$day" ]] || day=$after
+printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$day" "$(cat "$source/CHANGELOG")" >"$source/CHANGELOG"
+echo "bumped $version to $next, dated $day"
 
 # Only what the packages hold is built: cpack, which the package tests run side by side,
 # then installs it as it is, rather than each building the test programs in one folder.

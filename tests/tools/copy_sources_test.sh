@@ -96,7 +96,8 @@ bash "$copy_sources" "$source_dir" "$tree"
 # From that tarball, unpacked, package_source fills in the recipes anew, for another maintainer,
 # in place of those the tarball holds, which are as new as the build's or newer.
 unpacked=$work/unpacked
-mkdir -p "$unpacked" && tar -C "$unpacked" -xzf "$build"/greeter-numkit-*[0-9].tar.gz
+# With this machine's time, as the record may date its newest release ahead of the clock.
+mkdir -p "$unpacked" && tar -C "$unpacked" -xmzf "$build"/greeter-numkit-*[0-9].tar.gz
 another="Another Maintainer <another@example.org>"
 "$CMAKE" -S "$unpacked"/greeter-numkit-* -B "$unpacked/build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF \
   -DGREETER_NUMKIT_MAINTAINER="$another" >"$unpacked.log" 2>&1 &&
