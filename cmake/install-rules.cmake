@@ -7,6 +7,15 @@ set(greeter_description "greeter writes hello world and a line feed to standard 
 set(numkit_summary "Integer functions with 32-bit wrapping arithmetic, as one object file")
 set(numkit_description "numkit.o and numkit.h: four functions and two data items with C linkage,\nneeding no library at all, with a pkg-config file and a CMake package.")
 
+# What each component installs from the build, checked before anything is installed: an install
+# that stops half-way, on a file never built, leaves a tree that holds only part of it.
+foreach(built IN ITEMS "greeter:$<TARGET_FILE:greeter>" "numkit:${NUMKIT_OBJECT_FILE}")
+  string(REGEX REPLACE ":.*" "" component "${built}")
+  string(REGEX REPLACE "^[a-z]+:" "" file "${built}")
+  install(CODE "if(NOT EXISTS [[${file}]])
+  message(FATAL_ERROR [[${file} is not built: build the ${component} target (or cmake --build with no target) first]])
+endif()" COMPONENT ${component})
+endforeach()
 install(TARGETS greeter RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT greeter)
 install(FILES "${GREETER_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT greeter)
 install(FILES "${NUMKIT_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man3" COMPONENT numkit)

@@ -64,9 +64,18 @@ find_path(MUSL_INCLUDE_DIR NAMES stdio.h
                 /usr/lib/musl/include /usr/local/musl/include
           NO_DEFAULT_PATH DOC "musl's C headers")
 
+# What the folders lack, where they were found or given: musl_missing, said where musl is asked for.
+set(musl_missing "")
+foreach(file IN ITEMS libc.a rcrt1.o crti.o crtn.o)
+  if(MUSL_LIBRARY_DIR AND NOT EXISTS "${MUSL_LIBRARY_DIR}/${file}")
+    list(APPEND musl_missing "MUSL_LIBRARY_DIR (${MUSL_LIBRARY_DIR}) holds no ${file}")
+  endif()
+endforeach()
+if(MUSL_INCLUDE_DIR AND NOT EXISTS "${MUSL_INCLUDE_DIR}/stdio.h")
+  list(APPEND musl_missing "MUSL_INCLUDE_DIR (${MUSL_INCLUDE_DIR}) holds no stdio.h")
+endif()
 set(MUSL_FOUND FALSE)
-if(MUSL_LIBRARY_DIR AND MUSL_INCLUDE_DIR AND EXISTS "${MUSL_LIBRARY_DIR}/libc.a"
-   AND EXISTS "${MUSL_LIBRARY_DIR}/crti.o" AND EXISTS "${MUSL_LIBRARY_DIR}/crtn.o")
+if(MUSL_LIBRARY_DIR AND MUSL_INCLUDE_DIR AND NOT musl_missing)
   set(MUSL_FOUND TRUE)
 endif()
 set(musl_link_dir "${MUSL_LIBRARY_DIR}")

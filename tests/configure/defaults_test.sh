@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
 # no flags, no generator and no build type of their own, gives optimised deliverables where
-# the README says, and no tests; on a machine without dpkg-buildpackage and rpmbuild, a
+# the README says, and no tests (and after greeter alone, an install that stops at once); on a machine without dpkg-buildpackage and rpmbuild, a
 # distribution_packages that stops, naming what to install; and with
 # CMAKE_SKIP_INSTALL_RULES=ON, no install or package scripts and no warning.
 # Usage: CMAKE=cmake OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
@@ -20,8 +20,16 @@ unoptimised() { # FILE FUNCTION
 }
 
 build=$work/build
-"$CMAKE" -S "$source_dir" -B "$build" >"$build.log" 2>&1 && "$CMAKE" --build "$build" >>"$build.log" 2>&1 ||
-  { cat "$build.log"; echo "FAIL: the plain build"; exit 1; }
+# After the README's run command, which builds greeter alone, an install stops before it installs
+# anything, naming what to build.
+"$CMAKE" -S "$source_dir" -B "$build" >"$build.log" 2>&1 && "$CMAKE" --build "$build" --target greeter >>"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: the plain build of greeter"; exit 1; }
+if "$CMAKE" --install "$build" --prefix "$work/installed" >"$work/install.log" 2>&1 || [[ -e $work/installed ]] ||
+  ! grep -q "numkit.o is not built: build the numkit target" "$work/install.log"; then
+  cat "$work/install.log"
+  fail "an install without numkit.o built did not stop before installing, naming it"
+fi
+"$CMAKE" --build "$build" >>"$build.log" 2>&1 || { cat "$build.log"; echo "FAIL: the plain build"; exit 1; }
 [[ $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt") == Release ]] ||
   fail "the build type is not Release: $(grep '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt")"
 [[ $("$build/bin/greeter") == "hello world" ]] || fail "build/bin/greeter"

@@ -50,7 +50,11 @@ without_musl() { # OUTCOME PATTERN GREETER_LIBC
   hide_musl
   expect "$1" "$2" -DGREETER_LIBC="$3" "${no_musl[@]}"
 }
-case_musl_missing() { without_musl stops 'GREETER_LIBC=musl, but no musl was found \(Debian: musl-tools\)' musl; }
+case_musl_missing() { without_musl stops 'GREETER_LIBC=musl, but .*\(Debian: musl-tools\)' musl; }
+case_musl_folders_wrong() {
+  expect stops "GREETER_LIBC=musl, but MUSL_LIBRARY_DIR \(/nonexistent\) holds no libc.a, .*MUSL_INCLUDE_DIR \(/nonexistent\) holds no stdio.h: set MUSL_LIBRARY_DIR" \
+    -DGREETER_LIBC=musl -DMUSL_LIBRARY_DIR=/nonexistent -DMUSL_INCLUDE_DIR=/nonexistent
+}
 case_auto_without_musl() { without_musl configures 'linking system C library statically \(GREETER_LIBC=auto\)' auto; }
 case_auto() { expect configures 'linking musl C library statically \(GREETER_LIBC=auto\)' -DGREETER_LIBC=auto; }
 case_musl() { expect configures 'linking musl C library statically \(GREETER_LIBC=musl\)' -DGREETER_LIBC=musl; }
@@ -92,9 +96,12 @@ case_cross_sysroot_without_libgcc() {
 case_tests_without_googletest() {
   expect stops 'The tests need GoogleTest \(Debian: libgtest-dev' -DBUILD_TESTING=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 }
+# As where it is not installed: packages looked for below an empty folder alone.
 case_benchmarks_without_google_benchmark() {
+  mkdir -p "$work/empty"
   expect stops 'The benchmarks need Google Benchmark \(Debian: libbenchmark-dev' -DBUILD_BENCHMARKS=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    -DCMAKE_FIND_ROOT_PATH="$work/empty" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
+  ! grep -q 'CMake Warning' "$build.log" || { cat "$build.log"; fail "CMake's own warning before the line"; }
 }
 # A Clang whose UBSan runtime is missing: its resource folder without the runtimes, under
 # TMPDIR, whose path holds no space, as a flag's path may not.
@@ -301,8 +308,14 @@ case_homepage() {
   grep -qx "url='$homepage'" "$build/arch/PKGBUILD" || fail "no url in the PKGBUILD"
   grep -qxF "source=(\"$base/\$pkgbase-\$pkgver.tar.gz\")" "$build/arch/PKGBUILD" || fail "the PKGBUILD's source"
 }
+# Unset, also after a configure that set it: neither the build folder nor the source tarball
+# names the old home.
 case_homepage_unset() {
-  expect configures 'linking' -DGREETER_LIBC=auto
+  expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_HOMEPAGE="$homepage"
+  expect configures 'linking' -DGREETER_LIBC=auto -DGREETER_NUMKIT_HOMEPAGE=
+  "$CMAKE" --build "$build" --target package_source >"$build.log" 2>&1 || { cat "$build.log"; fail "package_source"; }
+  ! tar -tzf "$build"/greeter-numkit-*[0-9].tar.gz | grep -E 'packaging/debian/(watch|upstream)' ||
+    fail "the source tarball holds a watch file or upstream metadata"
   ! grep -q 'Homepage' "$build/debian/control" || fail "a Homepage in debian/control"
   [[ ! -e $build/debian/watch && ! -e $build/debian/upstream ]] || fail "a watch file or upstream metadata"
   grep -qx 'no-homepage-field' "$build/debian/source/lintian-overrides" || fail "the missing home not overridden"

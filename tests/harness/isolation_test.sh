@@ -8,9 +8,10 @@
 set -euo pipefail
 isolated=$(dirname "$0")/../support/isolated.sh
 rm -rf "$1" && mkdir -p "$1"
-# The caller's TMPDIR, or /tmp where its path holds a space, as isolated.sh takes it.
+# The caller's TMPDIR, or /tmp where its path holds a space or other than printable ASCII, as
+# isolated.sh takes it.
 parent=${TMPDIR:-/tmp}
-[[ $parent != *" "* && -d $parent && -w $parent ]] || parent=/tmp
+[[ $parent =~ ^[!-~]+$ && -d $parent && -w $parent ]] || parent=/tmp
 work=$(mktemp -d -p "$parent")
 trap 'rm -rf "$work"' EXIT
 
@@ -57,9 +58,11 @@ wait $test_pid 2>/dev/null || true
 # A loaded machine may give the watcher its turn late.
 for _ in {1..300}; do [[ -n $(find "$work" -mindepth 1 -maxdepth 1) ]] || break; sleep 0.1; done
 [[ -z $(find "$work" -mindepth 1 -maxdepth 1) ]] || fail "left behind after SIGKILL: $(find "$work" -mindepth 1 -maxdepth 1)"
-# A TMPDIR whose path holds a space gives way to /tmp.
-mkdir "$1/with space"
-spaced=$(TMPDIR="$1/with space" bash "$isolated" bash -c 'echo "$TMPDIR"')
-[[ $spaced == /tmp/greeter-numkit-test.*/tmp ]] || fail "under a TMPDIR with a space, the test's TMPDIR is $spaced"
+# A TMPDIR whose path holds a space, or a letter other than ASCII, gives way to /tmp.
+for other in "with space" "tmpü"; do
+  mkdir "$1/$other"
+  moved=$(TMPDIR="$1/$other" bash "$isolated" bash -c 'echo "$TMPDIR"')
+  [[ $moved == /tmp/greeter-numkit-test.*/tmp ]] || fail "under the TMPDIR $1/$other, the test's TMPDIR is $moved"
+done
 ((status)) || echo "isolated: build-tool settings removed, flags kept, HOME and TMPDIR its own and gone, also after SIGKILL"
 exit $status

@@ -43,9 +43,9 @@ mkdir -p "$LOCPATH"
 
 # libfaketime keeps a semaphore and a shared memory segment for each process it starts in, and
 # removes them as the process ends, which a killed run's processes never did: those of
-# processes that are gone go now.
+# processes that are gone go now, this user's, and as root the unprivileged builder's too.
 for segment in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
-  [[ -O $segment && ! -d /proc/${segment##*_} ]] || continue
+  [[ (-O $segment || $EUID -eq 0) && -e $segment && ! -d /proc/${segment##*_} ]] || continue
   rm -f "$segment"
 done
 
@@ -66,6 +66,8 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
   [[ $("${run[@]}" date -u -d @0 +%B) == "$january" ]] || { echo "FAIL: the locale $locale did not take effect"; exit 1; }
   local log=$work/builder-${#builds[@]}.log
   (
+    # From a folder every builder may enter: under umask 077 the caller's is root's alone.
+    cd /
     umask "$mask"
     "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" &&
       "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&

@@ -12,9 +12,10 @@ unset MAKEFLAGS MFLAGS GNUMAKEFLAGS MAKELEVEL MAKEOVERRIDES CMAKE_BUILD_PARALLEL
   CMAKE_CONFIGURATION_TYPES CMAKE_TOOLCHAIN_FILE CMAKE_EXPORT_COMPILE_COMMANDS CMAKE_INSTALL_MODE DESTDIR \
   XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
 
-# Some tools (rpmbuild) cannot work below a path that holds a space.
+# Some tools cannot work below a path that holds a space (rpmbuild) or other than printable
+# ASCII (lintian, in the C locale).
 parent=${TMPDIR:-/tmp}
-[[ $parent != *" "* && -d $parent && -w $parent ]] || parent=/tmp
+[[ $parent =~ ^[!-~]+$ && -d $parent && -w $parent ]] || parent=/tmp
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-folder.sh"
 private_folder "$parent" greeter-numkit-test
 # Reachable, not listable, by the unprivileged user a test may build as.
