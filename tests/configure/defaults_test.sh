@@ -25,7 +25,7 @@ build=$work/build
 "$CMAKE" -S "$source_dir" -B "$build" >"$build.log" 2>&1 && "$CMAKE" --build "$build" --target greeter >>"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: the plain build of greeter"; exit 1; }
 if "$CMAKE" --install "$build" --prefix "$work/installed" >"$work/install.log" 2>&1 || [[ -e $work/installed ]] ||
-  ! grep -q "numkit.o is not built: build the numkit target" "$work/install.log"; then
+  ! tr -s ' \n' ' ' <"$work/install.log" | grep -q "numkit.o is not built: build the numkit target"; then
   cat "$work/install.log"
   fail "an install without numkit.o built did not stop before installing, naming it"
 fi
