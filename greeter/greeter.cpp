@@ -1,5 +1,5 @@
+#include "error_line.h"
 #include "relro.h"
-#include "write_error.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -12,7 +12,12 @@ static const char greeting[] = "hello world";
 
 int main()
 {
-    apply_relro();
+    // As glibc's start-up does where it cannot: a greeter that runs with RELRO writable breaks
+    // a promise, so it stops.
+    if (const int error = apply_relro()) {
+        report_error("cannot make RELRO read-only", error);
+        return 127;
+    }
     // Buffering chosen up front: musl would otherwise ask the kernel whether stdout is a
     // terminal on the first write, and the line goes out in one write at the flush anyway.
     setvbuf(stdout, nullptr, _IOFBF, 0);
@@ -20,7 +25,7 @@ int main()
     // reported. fflush, not fclose: musl's fclose pulls in malloc and adds a third
     // to the program's size, and closing stdout would add no check worth that.
     if (puts(greeting) == EOF || fflush(stdout) == EOF) {
-        report_write_error(errno);
+        report_error("write error", errno);
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "relro.h"
 
 #include <elf.h>
+#include <errno.h>
 #include <stdint.h>
 #include <sys/mman.h>
 
@@ -11,7 +12,7 @@ extern "C" const Elf64_Ehdr __ehdr_start __attribute__((visibility("hidden")));
 // Pages on x86-64 are 4 KiB; the linker laid RELRO out on them.
 constexpr uintptr_t page_mask = ~uintptr_t{4096 - 1};
 
-void apply_relro()
+int apply_relro()
 {
     const auto base = reinterpret_cast<uintptr_t>(&__ehdr_start);
     const auto* segments = reinterpret_cast<const Elf64_Phdr*>(base + __ehdr_start.e_phoff);
@@ -21,7 +22,8 @@ void apply_relro()
         // Both ends rounded down, as glibc does: the last partial page is shared with .data.
         const uintptr_t start = (base + segments[i].p_vaddr) & page_mask;
         const uintptr_t end = (base + segments[i].p_vaddr + segments[i].p_memsz) & page_mask;
-        if (end > start)
-            mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ);
+        if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0)
+            return errno;
     }
+    return 0;
 }

@@ -138,12 +138,12 @@ TEST_F(GreeterElf, ErrorPathChecksItsStackCanary)
     std::optional<ElfSymbol> function;
     std::uint64_t canary_failure = 0;
     for (const ElfSymbol& s : elf.symbols()) {
-        if (s.type == STT_FUNC && s.name.find("report_write_error") != std::string::npos)
+        if (s.type == STT_FUNC && s.name.find("report_error") != std::string::npos)
             function = s;
         if (s.name == "__stack_chk_fail" || s.name == "__stack_chk_fail_local")
             canary_failure = s.value;
     }
-    ASSERT_TRUE(function) << "no report_write_error in the symbol table";
+    ASSERT_TRUE(function) << "no report_error in the symbol table";
     ASSERT_NE(canary_failure, 0u) << "nothing in greeter calls __stack_chk_fail";
 
     std::span<const unsigned char> code;

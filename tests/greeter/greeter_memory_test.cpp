@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -160,3 +167,34 @@ TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
         NOT_RUN_HERE("greeter was always loaded at the same place: is address randomisation off?");
 }
 } // namespace
+
+namespace {
+
+// In the child before exec: every mprotect fails with ENOMEM from then on, as where the kernel
+// has no memory left for the split mapping. Async-signal-safe: two prctl calls.
+void fail_every_mprotect()
+{
+    static sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_mprotect, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOMEM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    static sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+}
+
+} // namespace
+
+// Where RELRO cannot be made read-only, greeter does not run without it: one line on standard
+// error, nothing on standard output, a failing status, whichever C library applies it.
+TEST(GreeterRelro, StopsWhereRelroCannotBeMadeReadOnly)
+{
+    const Outcome o = run_greeter(Launch{.arrange = fail_every_mprotect});
+    ASSERT_TRUE(o.exited) << "ended by signal " << o.signal;
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_TRUE(!o.err.empty() && o.err.back() == '\n') << o.err;
+}
