@@ -12,12 +12,7 @@ static const char greeting[] = "hello world";
 
 int main()
 {
-    // As glibc's start-up does where it cannot: a greeter that runs with RELRO writable breaks
-    // a promise, so it stops.
-    if (const int error = apply_relro()) {
-        report_error("cannot make RELRO read-only", error);
-        return 127;
-    }
+    apply_relro();
     // Buffering chosen up front: musl would otherwise ask the kernel whether stdout is a
     // terminal on the first write, and the line goes out in one write at the flush anyway.
     setvbuf(stdout, nullptr, _IOFBF, 0);

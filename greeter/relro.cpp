@@ -1,9 +1,11 @@
 #include "relro.h"
+#include "error_line.h"
 
 #include <elf.h>
 #include <errno.h>
 #include <stdint.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 // The program's own ELF header, placed by the linker at the load address of the PIE;
 // the program headers follow it in the same read-only segment.
@@ -12,7 +14,7 @@ extern "C" const Elf64_Ehdr __ehdr_start __attribute__((visibility("hidden")));
 // Pages on x86-64 are 4 KiB; the linker laid RELRO out on them.
 constexpr uintptr_t page_mask = ~uintptr_t{4096 - 1};
 
-int apply_relro()
+void apply_relro()
 {
     const auto base = reinterpret_cast<uintptr_t>(&__ehdr_start);
     const auto* segments = reinterpret_cast<const Elf64_Phdr*>(base + __ehdr_start.e_phoff);
@@ -22,8 +24,10 @@ int apply_relro()
         // Both ends rounded down, as glibc does: the last partial page is shared with .data.
         const uintptr_t start = (base + segments[i].p_vaddr) & page_mask;
         const uintptr_t end = (base + segments[i].p_vaddr + segments[i].p_memsz) & page_mask;
-        if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0)
-            return errno;
+        // A greeter that runs with RELRO writable breaks a promise, so it does not run.
+        if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0) {
+            report_error("cannot make RELRO read-only", errno);
+            _exit(127);
+        }
     }
-    return 0;
 }

@@ -5,8 +5,20 @@
 # and the functions in .text; an IBT note only where every function starts with endbr64; my_pow
 # one scalar multiplication a step. The first promise broken is said in one line, and the
 # check fails, unless SAY is given, as for an instrumented build: then it says so and passes.
-# POSIX sh and awk, with binutils' readelf and objdump, as any build machine has them.
+# POSIX sh and awk, with binutils' readelf and objdump, as any build machine has them. With
+# --run, runs promises.c's program, which says itself what it found wrong, and says so of a
+# program that crashed.
 # Usage: promises.sh READELF OBJDUMP OBJECT [SAY]
+#        promises.sh --run PROGRAM
+
+# The tools' own words, whatever the builder's locale.
+export LC_ALL=C
+if [ "$1" = --run ]; then
+  "$2" && exit 0
+  status=$?
+  [ "$status" = 1 ] || echo "numkit.o breaks its promise of working from C: a C program that calls it ended with status $status" >&2
+  exit 1
+fi
 readelf=$1 objdump=$2 object=$3 say=${4-}
 
 broken() { # PROMISE FOUND

@@ -39,7 +39,7 @@ endforeach()
 # Build-Depends from the list of what the build and the tests need: the tests' marked
 # <!nocheck>, and never the Essential and build-essential packages, which every Debian build
 # has and which Debian's policy leaves unnamed.
-set(debian_build_essential build-essential dpkg dpkg-dev gcc g++ make)
+set(debian_build_essential binutils build-essential dpkg dpkg-dev gcc g++ make)
 set(DEBIAN_BUILD_DEPENDS "debhelper-compat (= 13)")
 foreach(who IN ITEMS build tests)
   dependencies(debian ${who} packages)

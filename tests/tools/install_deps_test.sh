@@ -130,14 +130,14 @@ case_ centos 'ID="centos"\nID_LIKE="rhel fedora"' 3.30.0 0 sudo 'gtest-devel not
 case_ arch 'ID=arch' 4.0.0 0 sudo '' 0 "All $(list ID=arch | wc -l) packages"
 case_ arch_missing 'ID=arch' 4.0.0 0 sudo 'musl not-installed' 1 '^Missing: musl \(install them with pacman'
 case_ arch_old_cmake 'ID=arch' 3.24.0 0 sudo '' 1 'CMake 3.24 is too old'
-# The build's needs alone: those of the README's run command, 5 on Debian.
+# The build's needs alone: those of the README's run command, 6 on Debian.
 arguments=(build)
 build_there="All $(list ID=debian build | wc -l) packages the build needs are installed"
 case_ build_present "$debian" 3.25.1 0 sudo '' 0 "$build_there"
 case_ build_missing_musl "$debian" 3.25.1 0 sudo 'musl-tools unknown ok not-installed' 0 'Installed musl-tools' \
   "$update" "$(install musl-tools)"
 case_ build_fedora_missing 'ID=fedora' 3.30.0 0 sudo 'glibc-static not-installed' 1 '^Missing: glibc-static '
-[[ $(list ID=debian build | tr '\n' ' ') == "cmake gcc g++ musl-tools make " ]] ||
+[[ $(list ID=debian build | tr '\n' ' ') == "cmake gcc g++ musl-tools make binutils " ]] ||
   { echo "FAIL: the build's packages are: $(list ID=debian build | tr '\n' ' ')"; status=1; }
 arguments=()
 case_ user_with_sudo "$debian" 3.25.1 1000 sudo 'git unknown ok not-installed' 0 'Installed git' \

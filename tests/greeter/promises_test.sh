@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# greeter/promises.sh, the build's check of greeter, over a table of programs, each a copy: the
+# built greeter passes; a dynamically linked program, a static program that is no PIE, and a
+# static PIE that prints nothing are each refused in one line that names the promise, and
+# removed, so that no later build takes them for done.
+# Usage: promises_test.sh PROMISES READELF GREETER LIBC BASELINE STATIC_PROGRAM
+set -euo pipefail
+promises=$1 readelf=$2 greeter=$3 libc=$4 baseline=$5 static=$6
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+case_() { # NAME PROGRAM STATUS PATTERN
+  local copy=$work/$1 got=0 said
+  cp "$2" "$copy"
+  said=$(cd "$work" && sh "$promises" "$readelf" "$copy" "$libc" --run 2>&1) || got=$?
+  if [[ $got != "$3" || $(wc -l <<<"$said") != 1 || ! $said =~ $4 ]] || { ((got)) && [[ -e $copy ]]; }; then
+    printf 'FAIL: %s: exit %s (expected %s), %s, said:\n%s\n' "$1" "$got" "$3" \
+      "$([[ -e $copy ]] && echo kept || echo removed)" "$said"
+    status=1
+  else
+    echo "$1: ${said:-passed}"
+  fi
+}
+promise="^greeter breaks its promise of"
+case_ greeter "$greeter" 0 '^$'
+case_ dynamic "$(type -P true)" 1 "$promise starting with no loader: it names an interpreter$"
+case_ not_a_pie "$static" 1 "$promise an ELF64 x86-64 static PIE: ELF64, EXEC"
+case_ silent "$baseline" 1 "$promise writing hello world and exiting 0: status 0 and output nothing$"
+exit $status

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# numkit/promises.sh, the build's check of numkit.o, over a table of objects: the shipped one
+# passes, and numkit.cpp compiled as the build compiles it, then with a flag after numkit's
+# options that breaks one promise each, or from a copy whose data differ, is refused in one
+# line that names that promise. Then the instrumented build's line that lets it pass, and the
+# C program's run: a wrong result and a crash both fail.
+# Usage: promises_test.sh PROMISES SHIPPED_OBJECT
+# Environment: NUMKIT_SOURCE INCLUDE_DIR GXX OPTIONS (numkit's options for GCC) READELF OBJDUMP
+set -euo pipefail
+promises=$1 shipped=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+read -r -a options <<<"$OPTIONS"
+status=0
+
+# numkit.cpp, or a copy of it, compiled as the build compiles it, with FLAGS after its options.
+compiled() { # SOURCE FLAGS: prints the object's path
+  local object=$work/$((++objects)).o
+  "$GXX" -std=c++20 -c "${options[@]}" $2 -I"$INCLUDE_DIR" "$1" -o "$object"
+  echo "$object"
+}
+objects=0
+# One case: an object, the exit status, a pattern for the one line said, and SAY where given.
+case_() { # NAME OBJECT STATUS PATTERN [SAY]
+  local got=0 said
+  said=$(sh "$promises" "$READELF" "$OBJDUMP" "$2" ${5:+"$5"} 2>&1) || got=$?
+  if [[ $got != "$3" || $(wc -l <<<"$said") != 1 || ! $said =~ $4 ]]; then
+    printf 'FAIL: %s: exit %s (expected %s), said:\n%s\n' "$1" "$got" "$3" "$said"
+    status=1
+  else
+    echo "$1: ${said:-passed}"
+  fi
+}
+sed 's/int32_t global_int = 2;/int32_t global_int = 3;/' "$NUMKIT_SOURCE" >"$work/other_data.cpp"
+"$GXX" -shared -o "$work/shared.o" "$shipped"
+promise="^numkit.o breaks its promise of"
+case_ shipped "$shipped" 0 '^$'
+case_ as_built "$(compiled "$NUMKIT_SOURCE" -O2)" 0 '^$'
+case_ manual_endbr "$(compiled "$NUMKIT_SOURCE" "-O2 -mmanual-endbr")" 1 "$promise IBT, as its note says: return_five starts with "
+case_ unrolled "$(compiled "$NUMKIT_SOURCE" "-O2 -funroll-loops")" 1 "$promise my_pow's one scalar multiplication a step: ([2-9]|[1-9][0-9]+) imul"
+case_ vectorised "$(compiled "$NUMKIT_SOURCE" "-O2 -ftree-loop-vectorize -fvect-cost-model=unlimited")" 1 \
+  "$promise my_pow's one scalar multiplication a step: 1 imul and [1-9][0-9]* vector"
+case_ large_model "$(compiled "$NUMKIT_SOURCE" "-O0 -mcmodel=large")" 1 "$promise needing no library: it refers to _GLOBAL_OFFSET_TABLE_$"
+case_ sections "$(compiled "$NUMKIT_SOURCE" "-O2 -ffunction-sections")" 1 "$promise its six names .*: return_five FUNC DEFAULT in .text.return_five"
+case_ other_data "$(compiled "$work/other_data.cpp" -O2)" 1 "$promise global_int initially 2: bytes 03000000$"
+case_ shared_library "$work/shared.o" 1 "$promise an ELF64 x86-64 relocatable: ELF64, DYN"
+case_ instrumented "$(compiled "$NUMKIT_SOURCE" "-O2 --coverage")" 0 \
+  "^numkit: the builder's --coverage instrument it, so numkit.o does not keep its promise of needing no library: it refers to __gcov" \
+  "the builder's --coverage instrument it"
+
+# The C program's run: a wrong result it names itself, a crash is named for it.
+run() { # NAME PROGRAM STATUS PATTERN
+  local got=0 said
+  said=$(sh "$promises" --run "$2" 2>&1) || got=$?
+  if [[ $got != "$3" || ! $said =~ $4 ]]; then
+    printf 'FAIL: %s: exit %s (expected %s), said:\n%s\n' "$1" "$got" "$3" "$said"
+    status=1
+  else
+    echo "$1: ${said:-passed}"
+  fi
+}
+printf '#!/bin/sh\necho "numkit.o breaks its promise of triple, wrapping, called from C" >&2\nexit 1\n' >"$work/wrong"
+printf '#!/bin/sh\nkill -SEGV $$\n' >"$work/crash"
+chmod +x "$work/wrong" "$work/crash"
+run passes true 0 '^$'
+run wrong_result "$work/wrong" 1 "^numkit.o breaks its promise of triple, wrapping, called from C$"
+run crash "$work/crash" 1 "numkit.o breaks its promise of working from C: a C program that calls it ended with status 139$"
+exit $status
