@@ -1,9 +1,4 @@
-# Only when this is the top-level project: the build-type default, tests and benchmarks.
-# A plain `cmake -S . -B build` yields the optimised deliverables users take.
-if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
-  set_property(CACHE CMAKE_BUILD_TYPE PROPERTY STRINGS Debug Release RelWithDebInfo MinSizeRel)
-endif()
+# Only when this is the top-level project: tests and benchmarks.
 
 # Off unless asked for (the presets ask), so that greeter and numkit build with a
 # compiler and CMake alone; when asked for, a missing dependency stops configuring.

@@ -1,7 +1,10 @@
-# The linker that links greeter, as the builder's flags choose it (-fuse-ld=), by its own word:
-# asked, not tried, since a cross or simulated compiler may link nothing while configuring.
-# Sets GREETER_LINKER to lld, mold or bfd (GNU ld, and any other); gold stops configure.
-builder_flags(EXE_LINKER _linker_flags)
+# The linker that links greeter, as the builder's flags choose it (-fuse-ld=, -B, --ld-path),
+# by its own word: asked, not tried, since a cross or simulated compiler may link nothing while
+# configuring. The compiler flags count too, since CMake links with them. Sets GREETER_LINKER
+# to lld, mold or bfd (GNU ld, and any other); gold stops configure.
+builder_flags(CXX _linker_flags)
+builder_flags(EXE_LINKER _exe_linker_flags)
+list(APPEND _linker_flags ${_exe_linker_flags})
 execute_process(COMMAND ${musl_compiler_probe} ${_linker_flags} -Wl,--version OUTPUT_VARIABLE _linker_version ERROR_QUIET)
 if(_linker_version MATCHES "GNU gold")
   message(FATAL_ERROR "greeter: gold cannot link a static PIE (it has no --no-dynamic-linker): link with GNU ld, "

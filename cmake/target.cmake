@@ -25,16 +25,26 @@ file(WRITE "${target_probe}" [[
 #error target: another architecture than x86-64
 #endif
 ]])
+# With the flags of each configuration the build makes (None's, where it names none), and with
+# warnings never fatal: the probe asks for the target, not for a clean compile.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-try_compile(target_is_x86_64 "${CMAKE_BINARY_DIR}/CMakeFiles/target-probe" SOURCES "${target_probe}"
-            OUTPUT_VARIABLE target_output)
-unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
-if(NOT target_is_x86_64)
-  string(REGEX MATCH "target: ([^\n\"]*)" _ "${target_output}")
-  set(found "${CMAKE_MATCH_1}")
-  if(NOT found)
-    set(found "nothing it could compile for: ${target_output}")
-  endif()
-  message(FATAL_ERROR "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but ${CMAKE_CXX_COMPILER} "
-                      "with this build's flags targets ${found}")
+set(target_configurations ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
+if(NOT target_configurations)
+  set(target_configurations None)
 endif()
+foreach(CMAKE_TRY_COMPILE_CONFIGURATION IN LISTS target_configurations)
+  try_compile(target_is_x86_64 "${CMAKE_BINARY_DIR}/CMakeFiles/target-probe" SOURCES "${target_probe}"
+              COMPILE_DEFINITIONS -Wno-error OUTPUT_VARIABLE target_output)
+  if(NOT target_is_x86_64)
+    string(REGEX MATCH "target: ([^\n\"]*)" _ "${target_output}")
+    set(found "${CMAKE_MATCH_1}")
+    if(NOT found)
+      string(REGEX MATCH "[^\n]*error[^\n]*" found "${target_output}")
+      string(STRIP "nothing it compiles for, it says: ${found}" found)
+    endif()
+    message(FATAL_ERROR "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but ${CMAKE_CXX_COMPILER} "
+                        "with this build's ${CMAKE_TRY_COMPILE_CONFIGURATION} flags targets ${found}")
+  endif()
+endforeach()
+unset(CMAKE_TRY_COMPILE_CONFIGURATION)
+unset(CMAKE_TRY_COMPILE_TARGET_TYPE)

@@ -200,10 +200,17 @@ case_numkit_as_it_is() { expect configures "no numkit: numkit.o is compiled with
 # Targets other than x86-64 Linux with 64-bit pointers stop configure, named, before anything is
 # built; compiled for only, as a cross compiler cannot link while configuring.
 target_case() { # FOUND ARGUMENT...
-  expect stops "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but .* with this build's flags targets $1" \
+  expect stops "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but .* with this build's [A-Za-z]+ flags targets $1" \
     -DGREETER_LIBC=system -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "${@:2}"
 }
 case_target_i386() { target_case i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32; }
+# The flags of the configuration built, that of a plain build's default too, and of each of a
+# multi-config generator's.
+case_target_per_configuration() { target_case i386 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
+case_target_default_configuration() { target_case "i386" -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
+case_target_multi_config() { target_case "i386" -G "Ninja Multi-Config" -DCMAKE_CXX_FLAGS_DEBUG=-m32; }
+# A compile that fails for another reason is said so, in the compiler's words.
+case_target_unknown_flag() { target_case "nothing it compiles for, it says: .*-fno-such-flag" -DCMAKE_CXX_FLAGS_RELEASE=-fno-such-flag; }
 case_target_x32() { target_case "x32, x86-64 with 32-bit pointers" -DCMAKE_C_FLAGS=-mx32 -DCMAKE_CXX_FLAGS=-mx32; }
 # The builder's flags are for x86-64 (-fcf-protection, say), which another target may refuse.
 case_target_aarch64() {
@@ -215,16 +222,21 @@ case_target_aarch64() {
 # gold as the compiler driver finds it, simulated by GNU ld under gold's name, since Debian 13
 # ships gold apart: the refusal reads the linker's own word, and CMake's checks link.
 # Under TMPDIR, whose path holds no space, as a flag's path may not.
-case_linker_gold() {
+# Named in the linker's flags, or in the compiler's, with which CMake links too, or in a
+# configuration's.
+linker_gold() { # VARIABLE
   local gold
   gold=$(mktemp -d)
   printf '#!/bin/sh\nfor a; do [ "$a" = --version ] && exec echo "GNU gold (GNU Binutils) 1.16"; done\nexec ld.bfd "$@"\n' \
     >"$gold/ld.gold"
   chmod +x "$gold/ld.gold"
   expect stops "greeter: gold cannot link a static PIE \(it has no --no-dynamic-linker\): link with GNU ld, lld or mold" \
-    -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-B$gold -fuse-ld=gold"
+    -DGREETER_LIBC=musl -DCMAKE_BUILD_TYPE=Release "-D$1=-B$gold -fuse-ld=gold"
   rm -rf "$gold"
 }
+case_linker_gold() { linker_gold CMAKE_EXE_LINKER_FLAGS; }
+case_linker_gold_in_compile_flags() { linker_gold CMAKE_CXX_FLAGS; }
+case_linker_gold_in_configuration_flags() { linker_gold CMAKE_EXE_LINKER_FLAGS_RELEASE; }
 case_no_pie_by_clang() {
   flags_for "$CLANGXX"
   expect stops "greeter: Clang cannot link the static PIE that greeter is with the builder's -no-pie" -DGREETER_LIBC=musl \
