@@ -218,6 +218,12 @@ case_target_aarch64() {
   target_case aarch64 -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
     -DCMAKE_C_COMPILER_TARGET=aarch64-linux-gnu -DCMAKE_CXX_COMPILER_TARGET=aarch64-linux-gnu
 }
+# A Unix on x86-64 that is not Linux.
+case_target_freebsd() {
+  unset CFLAGS CXXFLAGS LDFLAGS
+  target_case "not Linux" -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+    -DCMAKE_C_COMPILER_TARGET=x86_64-unknown-freebsd13 -DCMAKE_CXX_COMPILER_TARGET=x86_64-unknown-freebsd13
+}
 # Linkers and link flags that cannot make greeter's static PIE stop configure, saying what can.
 # gold as the compiler driver finds it, simulated by GNU ld under gold's name, since Debian 13
 # ships gold apart: the refusal reads the linker's own word, and CMake's checks link.
