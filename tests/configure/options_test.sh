@@ -24,6 +24,8 @@ expect() { # OUTCOME PATTERN ARGUMENT...
   grep -Eq -- "$wanted" <(tr -s ' \n' ' ' <"$build.log") || found=no
   if [[ $got != "$outcome" || $found != "$([[ $pattern == no\ * ]] && echo no || echo yes)" ]]; then
     sed 's/^/    /' "$build.log"
+    # Where the compiler's scratch files could not be written, the space left is the cause.
+    echo "    free: $(df -h --output=avail "${TMPDIR:-/tmp}" | tail -n 1 | tr -d ' ') in TMPDIR, $(df -h --output=avail "$work" | tail -n 1 | tr -d ' ') in $work"
     fail "expected it $outcome with ${pattern/#no /no }; it $got"
   fi
   echo "$name: $got, as expected"

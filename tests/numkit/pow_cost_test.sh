@@ -16,7 +16,10 @@ cost() { # DRIVER BASE EXPONENT
   "$valgrind" --tool=callgrind --vgdb=no --toggle-collect=my_pow --callgrind-out-file="$out" "$1" "$2" "$3" \
     >/dev/null 2>"$work/log" || { cat "$work/log" >&2; return 2; }
   total=$(sed -n 's/^totals: *//p' "$out" 2>/dev/null)
-  [[ $total =~ ^[0-9]+$ ]] || { echo "callgrind wrote no count to $out" >&2; return 2; }
+  [[ $total =~ ^[0-9]+$ ]] || {
+    echo "callgrind wrote no count to $out ($(df -h --output=avail "$work" | tail -n 1 | tr -d ' ') free there): $(tail -n 3 "$work/log")" >&2
+    return 2
+  }
   echo "$total"
 }
 

@@ -2,6 +2,10 @@
 # the two ways users take it, and what an install tree holds (install-tree.sh). Needs CMAKE,
 # GENERATOR, MAKE_PROGRAM, CC, PKG_CONFIG, CLIENT_SOURCE, LIBDIR and WORK in the environment.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/install-tree.sh"
+# A command that fails where no check of the test's says why ends the test under set -e with
+# no word: it says itself what failed, and where.
+set -E
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND exited $?" >&2' ERR
 
 configure_cmake_client() { # PREFIX NAME [CMAKE_ARGUMENT...]
   "$CMAKE" -S "$(dirname "${BASH_SOURCE[0]}")/cmake-client" -B "$WORK/$2" -G "$GENERATOR" \

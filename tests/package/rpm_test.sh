@@ -93,7 +93,8 @@ done
 echo "fields filled, from the release record and the maintainer"
 
 mkdir "$WORK/extracted"
-(cd "$WORK/extracted" && rpm2cpio "$packages/$greeter" | cpio -idm --quiet)
+(cd "$WORK/extracted" && rpm2cpio "$packages/$greeter" | cpio -idm --quiet) ||
+  fail "$greeter does not unpack: $(ls -l "$packages/$greeter")"
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
 
