@@ -93,6 +93,10 @@ multiarch=lib/x86_64-linux-gnu
   share/lintian/overrides/numkit-dev share/man/man3/numkit.3.gz)" ]] ||
   fail "numkit-dev package holds: $(files_in "$numkit_root")"
 zcat "$numkit_root/share/man/man3/numkit.3.gz" | cmp -s - "$NUMKIT_MAN_PAGE" || fail "numkit's man page"
+# Stripped of debug information as Debian ships static code; its six names, its interface, kept.
+sections=$("$READELF" -SW "$numkit_root/$multiarch/numkit.o")
+[[ $sections != *" .debug_"* ]] || fail "numkit-dev's numkit.o holds debug information"
+[[ $("$READELF" -sW "$numkit_root/$multiarch/numkit.o" | grep -c ' GLOBAL ') == 6 ]] || fail "numkit-dev's numkit.o lost its names"
 LIBDIR=$multiarch cmake_client "$numkit_root" cmake-client
 LIBDIR=$multiarch pkgconfig_client "$numkit_root" pkgconfig-client
 
