@@ -210,7 +210,9 @@ case_target_i386() { target_case i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m3
 # multi-config generator's.
 case_target_per_configuration() { target_case i386 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
 case_target_default_configuration() { target_case "i386" -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
-case_target_multi_config() { target_case "i386" -G "Ninja Multi-Config" -DCMAKE_CXX_FLAGS_DEBUG=-m32; }
+case_target_multi_config() {
+  target_case "i386" -G "Ninja Multi-Config" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" -DCMAKE_CXX_FLAGS_DEBUG=-m32
+}
 # A compile that fails for another reason is said so, in the compiler's words.
 case_target_unknown_flag() { target_case "nothing it compiles for, it says: .*-fno-such-flag" -DCMAKE_CXX_FLAGS_RELEASE=-fno-such-flag; }
 case_target_x32() { target_case "x32, x86-64 with 32-bit pointers" -DCMAKE_C_FLAGS=-mx32 -DCMAKE_CXX_FLAGS=-mx32; }
