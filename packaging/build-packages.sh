@@ -38,7 +38,7 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}
 # rpmbuild cannot work below a path that holds a space, nor the Debian tools below one with
 # other than ASCII characters in the C locale.
 parent=${TMPDIR:-/tmp}
-[[ $parent =~ ^[!-~]+$ && -d $parent ]] || parent=/tmp
+[[ $(LC_ALL=C; [[ $parent =~ ^[!-~]+$ ]] && echo ascii) && -d $parent ]] || parent=/tmp
 work=$(mktemp -d "$parent/greeter-numkit-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/source"

@@ -11,7 +11,7 @@ rm -rf "$1" && mkdir -p "$1"
 # The caller's TMPDIR, or /tmp where its path holds a space or other than printable ASCII, as
 # isolated.sh takes it.
 parent=${TMPDIR:-/tmp}
-[[ $parent =~ ^[!-~]+$ && -d $parent && -w $parent ]] || parent=/tmp
+[[ $(LC_ALL=C; [[ $parent =~ ^[!-~]+$ ]] && echo ascii) && -d $parent && -w $parent ]] || parent=/tmp
 work=$(mktemp -d -p "$parent")
 trap 'rm -rf "$work"' EXIT
 

@@ -15,7 +15,7 @@ unset MAKEFLAGS MFLAGS GNUMAKEFLAGS MAKELEVEL MAKEOVERRIDES CMAKE_BUILD_PARALLEL
 # Some tools cannot work below a path that holds a space (rpmbuild) or other than printable
 # ASCII (lintian, in the C locale).
 parent=${TMPDIR:-/tmp}
-[[ $parent =~ ^[!-~]+$ && -d $parent && -w $parent ]] || parent=/tmp
+[[ $(LC_ALL=C; [[ $parent =~ ^[!-~]+$ ]] && echo ascii) && -d $parent && -w $parent ]] || parent=/tmp
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/private-folder.sh"
 private_folder "$parent" greeter-numkit-test
 # Reachable, not listable, by the unprivileged user a test may build as.
