@@ -3,7 +3,7 @@
 # FetchContent, without GoogleTest or Google Benchmark, runs its numkit client and the
 # greeter it built, relinks the client when numkit.o changes, and installs it: nothing of
 # ours when it sets nothing, or with GREETER_NUMKIT_INSTALL=ON the install tree's files; and
-# never a CPack configuration of ours.
+# never package scripts of ours.
 # Usage: CMAKE=cmake subproject_test.sh SOURCE_DIR WORK_DIR CLIENT_SOURCE [CMAKE_ARGUMENT...]
 # Environment: BINDIR LIBDIR INCLUDEDIR MANDIR DOCDIR, the install folders to use.
 set -euo pipefail

@@ -74,7 +74,7 @@ for p in "$greeter" "$numkit"; do
   field_check "$p" '%{BUILDTIME}' "${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}"
   field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $PACKAGE_VERSION"
 done
-# Summary and description as packaging.cmake words them; a build host that names no machine.
+# Summary and description as install-rules.cmake words them; a build host that names no machine.
 for p in "$greeter:greeter" "$numkit:numkit"; do
   field_check "${p%%:*}" '%{SUMMARY}' "$(head -n 1 "$DESCRIPTIONS/${p#*:}.description")"
   field_check "${p%%:*}" '%{DESCRIPTION}' "$(tail -n +2 "$DESCRIPTIONS/${p#*:}.description")"
