@@ -185,6 +185,12 @@ case_numkit_overrides() {
     -DGREETER_LIBC=musl "-DCMAKE_CXX_FLAGS=-O2 -fvisibility=hidden -ffunction-sections -fstack-protector-all"
 }
 # GCC's, whose -ftoplevel-reorder Clang lacks and whose -pg Clang cannot link into greeter.
+# Past Clang's driver no option takes a flag off: configure says so, and names nothing it keeps.
+case_numkit_flags_past_the_driver() {
+  expect stops "numkit: the builder's -Xclang -ffunction-sections -Xclang -fdata-sections reach Clang's compiler past its driver" \
+    -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+    "-DCMAKE_CXX_FLAGS=-Xclang -ffunction-sections -Xclang -fdata-sections"
+}
 case_numkit_overrides_every_kind() {
   flags_for "$GXX"
   expect configures "numkit: numkit.o is compiled without the builder's -fcf-protection=none -fno-pic -ftree-vectorize \
