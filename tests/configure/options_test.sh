@@ -148,6 +148,13 @@ case_sanitized_at_link_alone() {
 }
 # And greeter builds so and writes its line: sanitizers and coverage hooks, compiled and linked.
 # Clang's, as a fuzzing build asks for them, where the sanitizer's runtime holds the hooks.
+# Nor with the builder's split stack, whose libgcc runtime a musl greeter cannot link.
+case_split_stack_greeter_runs() {
+  expect configures "greeter: built without the builder's -fsplit-stack" -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=-fsplit-stack
+  "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "greeter did not build"; }
+  [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
+}
 case_sanitized_greeter_runs() {
   local flags="-fsanitize=address,undefined -fsanitize-coverage=trace-pc-guard"
   flags_for "$CLANGXX"
