@@ -219,6 +219,16 @@ target_case() { # FOUND ARGUMENT...
     -DGREETER_LIBC=system -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "${@:2}"
 }
 case_target_i386() { target_case i386 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32; }
+# Where CMake's own compiler check links, as by default, and the target's libraries are missing,
+# it fails first: the line that names the target stands before its output.
+case_target_i386_before_the_compiler_check() {
+  local got=0
+  "$CMAKE" -S "$source" -B "$build" "${cmake_args[@]}" -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 >"$build.log" 2>&1 || got=$?
+  ((got)) || { cat "$build.log"; fail "configured for -m32"; }
+  grep -q "^-- greeter and numkit are for Linux on x86-64 with 64-bit pointers, but the builder's flags select i386 (-m32)$" \
+    "$build.log" || { cat "$build.log"; fail "no line names the target"; }
+  echo "$name: stops, the target named"
+}
 # The flags of the configuration built, that of a plain build's default too, and of each of a
 # multi-config generator's.
 case_target_per_configuration() { target_case i386 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
