@@ -33,7 +33,9 @@ if(NOT target_configurations)
   set(target_configurations None)
 endif()
 foreach(CMAKE_TRY_COMPILE_CONFIGURATION IN LISTS target_configurations)
+  # A multi-config generator's probe project makes that configuration too, whichever it is.
   try_compile(target_is_x86_64 "${CMAKE_BINARY_DIR}/CMakeFiles/target-probe" SOURCES "${target_probe}"
+              CMAKE_FLAGS "-DCMAKE_CONFIGURATION_TYPES=${CMAKE_TRY_COMPILE_CONFIGURATION}"
               COMPILE_DEFINITIONS -Wno-error OUTPUT_VARIABLE target_output)
   if(NOT target_is_x86_64)
     string(REGEX MATCH "target: ([^\n\"]*)" _ "${target_output}")
