@@ -6,7 +6,7 @@
 # Usage: options_test.sh --list, the cases, one a line, or
 #        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 # Environment: CMAKE GCC GXX CLANG CLANGXX, and GTEST_DIR, where this build found GoogleTest's
-# CMake package, for a simulated native compiler's build with tests
+# CMake package, for a simulated native compiler's build with tests; LLD, an ld.lld to link with where lld is asked for
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../support/flags-for.sh"
@@ -287,6 +287,12 @@ case_packed_relocations() {
 case_packed_relocations_by_lld() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
     "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
+}
+# In GNU ld's spelling, which lld 15 and newer take too, and which --pack-dyn-relocs=none leaves
+# on there: greeter is built, and the build's check of it passes (LLD names the linker).
+case_packed_relocations_by_lld_in_ld_spelling() {
+  expect configures "$packed" -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+--ld-path=$LLD} -Wl,-z,pack-relative-relocs"
+  "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter"; }
 }
 # In one configuration's flags, under a generator that builds several, whatever this build's is.
 case_packed_relocations_per_configuration() {
