@@ -11,11 +11,11 @@ status=0
 # TOOLS: those of dpkg-buildpackage, dh and rpmbuild on PATH; then the kinds asked for, the
 # exit status, and a pattern that the output matches, or does not where it starts with "no ".
 case_() { # NAME TOOLS STATUS PATTERN [KIND...]
-  local bin=$work/$1 got=0 output
+  local bin=$work/$1 got=0 output tmp=${tmp:-/tmp}
   mkdir "$bin"
   for tool in basename bash cat cp mkdir mktemp rm tar; do ln -s "$(command -v "$tool")" "$bin/"; done
   for tool in $2; do printf '#!/bin/sh\nexit 0\n' >"$bin/$tool" && chmod +x "$bin/$tool"; done
-  output=$(env -i PATH="$bin" RELEASE_EPOCH=0 bash "$script" "$work/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
+  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
   local matched=yes wanted=${4#no }
   grep -Eq -- "$wanted" <<<"$output" || matched=no
   if [[ $got != "$3" || $matched != "$([[ $4 == no\ * ]] && echo no || echo yes)" ]]; then
@@ -37,4 +37,6 @@ case_ auto_with_rpmbuild_alone 'rpmbuild' 1 "^no deb packages: they need $deb_ne
 case_ auto_with_both 'dpkg-buildpackage dh rpmbuild' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'"
 case_ auto_with_both_says_nothing_missing 'dpkg-buildpackage dh rpmbuild' 1 "no (no deb|no rpm|cannot be made)"
 case_ deb_asked_for_with_its_tools 'dpkg-buildpackage dh' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'" deb
+# A TMPDIR that does not exist gives way to /tmp: the script gets as far.
+tmp=$work/no-such-folder case_ tmpdir_missing 'dpkg-buildpackage dh' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'" deb
 exit $status
