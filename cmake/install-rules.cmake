@@ -38,9 +38,15 @@ set(generated "${PROJECT_BINARY_DIR}/install-files/numkit")
 install(FILES numkit/numkit.h DESTINATION "${NUMKIT_INCLUDEDIR}" COMPONENT numkit)
 install(FILES "${NUMKIT_OBJECT_FILE}" DESTINATION "${NUMKIT_LIBDIR}" COMPONENT numkit)
 
-# pkg-config: paths from the .pc file's own folder, so the tree can be moved.
-file(RELATIVE_PATH NUMKIT_PC_TO_PREFIX "/prefix/${NUMKIT_LIBDIR}/pkgconfig" "/prefix")
-string(REGEX REPLACE "/$" "" NUMKIT_PC_TO_PREFIX "${NUMKIT_PC_TO_PREFIX}")
+# pkg-config: paths from the .pc file's own folder, so the tree can be moved; or, for packages
+# that install at a fixed prefix, that prefix, so that pkg-config can leave out the system's
+# own include folder (-I/usr/include), which it knows only by that name.
+option(GREETER_NUMKIT_RELOCATABLE "numkit.pc finds its prefix from where it lies (OFF: names CMAKE_INSTALL_PREFIX)" ON)
+set(NUMKIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+if(GREETER_NUMKIT_RELOCATABLE)
+  file(RELATIVE_PATH NUMKIT_PC_PREFIX "/prefix/${NUMKIT_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" NUMKIT_PC_PREFIX "\${pcfiledir}/${NUMKIT_PC_PREFIX}")
+endif()
 configure_file(cmake/numkit.pc.in "${generated}/numkit.pc" @ONLY)
 install(FILES "${generated}/numkit.pc" DESTINATION "${NUMKIT_LIBDIR}/pkgconfig" COMPONENT numkit)
 

@@ -31,3 +31,15 @@ pkgconfig_client() { # PREFIX NAME
   "$CC" -std=c99 "$CLIENT_SOURCE" "${flags[@]}" -o "$WORK/$2"
   "$WORK/$2" || fail "pkg-config client against $1"
 }
+
+# A distribution's package, unpacked below ROOT: its pkg-config file names its fixed prefix,
+# /usr, so that pkg-config leaves out the system's include folder; read with ROOT as the
+# sysroot, it names what the package holds, which a client builds with.
+packaged_pkgconfig_client() { # ROOT NAME
+  local pc_dir=$1/usr/$LIBDIR/pkgconfig
+  [[ $(PKG_CONFIG_LIBDIR=$pc_dir PKG_CONFIG_PATH='' "$PKG_CONFIG" --variable=prefix numkit) == /usr ]] ||
+    fail "the packaged numkit.pc names another prefix than /usr: $(grep '^prefix=' "$pc_dir/numkit.pc")"
+  [[ -z $(PKG_CONFIG_LIBDIR=$pc_dir PKG_CONFIG_PATH='' "$PKG_CONFIG" --cflags numkit) ]] ||
+    fail "pkg-config names an include folder for the packaged numkit.pc: $(PKG_CONFIG_LIBDIR=$pc_dir "$PKG_CONFIG" --cflags numkit)"
+  PKG_CONFIG_SYSROOT_DIR=$1 pkgconfig_client "$1/usr" "$2"
+}

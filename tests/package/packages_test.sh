@@ -98,6 +98,6 @@ sections=$("$READELF" -SW "$numkit_root/$multiarch/numkit.o")
 [[ $sections != *" .debug_"* ]] || fail "numkit-dev's numkit.o holds debug information"
 [[ $("$READELF" -sW "$numkit_root/$multiarch/numkit.o" | grep -c ' GLOBAL ') == 6 ]] || fail "numkit-dev's numkit.o lost its names"
 LIBDIR=$multiarch cmake_client "$numkit_root" cmake-client
-LIBDIR=$multiarch pkgconfig_client "$numkit_root" pkgconfig-client
+LIBDIR=$multiarch packaged_pkgconfig_client "${numkit_root%/usr}" pkgconfig-client
 
 echo "packages test passed"

@@ -130,6 +130,6 @@ else
   how="no user namespace here for rpm --root: rpm -i --test passes against an empty database, and unpacked"
 fi
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
-LIBDIR=lib64 pkgconfig_client "$root/usr" client
+LIBDIR=lib64 packaged_pkgconfig_client "$root" client
 echo "$how; greeter runs, and a client links numkit.o there"
 echo "RPM test passed"
