@@ -169,9 +169,10 @@ arguments=()
 
 # Every package that configure's messages or a test's not-run reason tells the user to install
 # is in the list: each hint, in the build's own files and the tests', is "(Debian: PACKAGE...)".
-hints() { # GREP_OPTION... PATTERN: searched in the build's and the tests' CMake files
+hints() { # GREP_OPTION... PATTERN: searched in the build's and the tests' CMake files, and packaging's
   grep -r --include=CMakeLists.txt --include='*.cmake' "$@" "$source_dir/CMakeLists.txt" "$source_dir/cmake" \
-    "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" "$source_dir/bench"
+    "$source_dir/greeter" "$source_dir/numkit" "$source_dir/tests" "$source_dir/bench" "$source_dir/packaging"
+  grep -r --include='*.sh' "$@" "$source_dir/packaging"
 }
 named=$(hints -hoE '\(Debian( [0-9]+)?: [^);"]*' |
   sed -E 's/^\(Debian( [0-9]+)?: //' | tr ' ,' '\n\n' | grep -E '^[a-z0-9][a-z0-9+.-]+$' | LC_ALL=C sort -u)
