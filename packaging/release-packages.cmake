@@ -24,8 +24,15 @@ include("${CMAKE_CURRENT_LIST_DIR}/arch.cmake")
 # package_source run, which a caller may also run with OUT_DIR (and CONFIG) of its own.
 set(tarball_settings "set(BUILD_DIR [[${PROJECT_BINARY_DIR}]])\nset(RELEASE_EPOCH ${GREETER_NUMKIT_RELEASE_EPOCH})\n")
 set(tarballs "${CMAKE_CURRENT_LIST_DIR}/tarballs.cmake")
+# The install tree's numkit.o, checked again as the build checks it, where it can.
+set(numkit_promises "")
+if(GREETER_NUMKIT_READELF AND GREETER_NUMKIT_OBJDUMP)
+  set(numkit_promises "${PROJECT_SOURCE_DIR}/numkit/promises.sh")
+endif()
 file(WRITE "${PROJECT_BINARY_DIR}/package.cmake"
      "${tarball_settings}set(WHAT install)\nset(TOP ${GREETER_NUMKIT_RELEASE}-Linux-x86_64)\nset(NM [[${CMAKE_NM}]])\n"
+     "set(PROMISES [[${numkit_promises}]])\n"
+     "set(READELF [[${GREETER_NUMKIT_READELF}]])\nset(OBJDUMP [[${GREETER_NUMKIT_OBJDUMP}]])\n"
      "include([[${tarballs}]])\n")
 # Each recipe, and where the source tarball holds it, in the place of its tool: the Debian one
 # in packaging/debian, not debian/ at the top, since Debian's own debian/ replaces an upstream one.

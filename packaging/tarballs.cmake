@@ -46,6 +46,16 @@ if(WHAT STREQUAL "install")
       message(FATAL_ERROR "numkit.o refers to symbols outside itself, so it would need a library: ${undefined}. "
                           "Build it without instrumenting flags (--coverage, -pg, -finstrument-functions) to package it.")
     endif()
+    # Nor one that breaks another promise, as the build's check found and said for an
+    # instrumented build (Clang's -fprofile-generate adds names of its own).
+    if(PROMISES)
+      execute_process(COMMAND sh "${PROMISES}" "${READELF}" "${OBJDUMP}" "${object}" RESULT_VARIABLE broken
+                      ERROR_VARIABLE said ERROR_STRIP_TRAILING_WHITESPACE)
+      if(broken)
+        file(REMOVE_RECURSE "${stage}")
+        message(FATAL_ERROR "${said}. Build it without instrumenting flags to package it.")
+      endif()
+    endif()
   endforeach()
   pack()
 elseif(WHAT STREQUAL "source")
