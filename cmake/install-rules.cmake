@@ -39,16 +39,24 @@ install(FILES numkit/numkit.h DESTINATION "${NUMKIT_INCLUDEDIR}" COMPONENT numki
 install(FILES "${NUMKIT_OBJECT_FILE}" DESTINATION "${NUMKIT_LIBDIR}" COMPONENT numkit)
 
 # pkg-config: paths from the .pc file's own folder, so the tree can be moved; or, for packages
-# that install at a fixed prefix, that prefix, so that pkg-config can leave out the system's
-# own include folder (-I/usr/include), which it knows only by that name.
-option(GREETER_NUMKIT_RELOCATABLE "numkit.pc finds its prefix from where it lies (OFF: names CMAKE_INSTALL_PREFIX)" ON)
-set(NUMKIT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# that install at a fixed prefix, the prefix the install is given (DESTDIR aside), so that
+# pkg-config can leave out the system's own include folder (-I/usr/include), which it knows
+# only by that name.
+option(GREETER_NUMKIT_RELOCATABLE "numkit.pc finds its prefix from where it lies (OFF: names the install's prefix)" ON)
 if(GREETER_NUMKIT_RELOCATABLE)
   file(RELATIVE_PATH NUMKIT_PC_PREFIX "/prefix/${NUMKIT_LIBDIR}/pkgconfig" "/prefix")
   string(REGEX REPLACE "/$" "" NUMKIT_PC_PREFIX "\${pcfiledir}/${NUMKIT_PC_PREFIX}")
+  configure_file(cmake/numkit.pc.in "${generated}/numkit.pc" @ONLY)
+  install(FILES "${generated}/numkit.pc" DESTINATION "${NUMKIT_LIBDIR}/pkgconfig" COMPONENT numkit)
+else()
+  set(NUMKIT_PC_PREFIX "@NUMKIT_INSTALL_PREFIX@")
+  configure_file(cmake/numkit.pc.in "${generated}/numkit.pc.in" @ONLY)
+  install(CODE "file(READ [[${generated}/numkit.pc.in]] pc)
+string(REPLACE [[@NUMKIT_INSTALL_PREFIX@]] \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+file(WRITE [[${generated}/installed/numkit.pc]] \"\${pc}\")
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${NUMKIT_LIBDIR}/pkgconfig\" TYPE FILE FILES [[${generated}/installed/numkit.pc]])"
+          COMPONENT numkit)
 endif()
-configure_file(cmake/numkit.pc.in "${generated}/numkit.pc" @ONLY)
-install(FILES "${generated}/numkit.pc" DESTINATION "${NUMKIT_LIBDIR}/pkgconfig" COMPONENT numkit)
 
 # CMake package: @PACKAGE_INIT@ finds the prefix from the config file's own folder.
 configure_package_config_file(cmake/numkit-config.cmake.in "${generated}/numkitConfig.cmake"

@@ -4,7 +4,8 @@
 # version it gives, the tree moved elsewhere,
 # DESTDIR, --strip, and under a multi-config generator each configuration's own object.
 # Environment: as clients.sh, and SOURCE_DIR BUILD_DIR CONFIG NUMKIT_OBJECT READELF
-# INSTALL_PREFIX (as configured), CONFIGURATION_TYPES and RELATIVE_PATHS (1 or 0, as configured).
+# INSTALL_PREFIX (as configured), CONFIGURATION_TYPES, RELATIVE_PATHS and RELOCATABLE (1 or 0,
+# as configured: without RELOCATABLE, numkit.pc names the prefix the install is given instead).
 set -euo pipefail
 source "$(dirname "$0")/clients.sh"
 
@@ -28,10 +29,14 @@ cmp -s "$prefix/$LIBDIR/numkit.o" "$NUMKIT_OBJECT" || fail "installed numkit.o i
 # Nothing installed may name the machine it was built on, unless the build records its paths
 # for a distribution's debug packages.
 # A path whole, not inside another one: musl's own ./src/internal is no source folder /src.
+# (A numkit.pc that names its install's prefix names this one, which lies in the build folder.)
 if ((RELATIVE_PATHS)); then
+  exclude=()
+  ((RELOCATABLE)) || exclude=(--exclude=numkit.pc)
   for path in "$SOURCE_DIR" "$BUILD_DIR" "$(cd "$BUILD_DIR" && pwd -P)"; do
     whole="(?<![\w.+/-])\Q$path\E(?![\w.+-])"
-    ! grep -rqaP "$whole" "$prefix" || fail "installed files mention $path: $(grep -rlaP "$whole" "$prefix")"
+    ! grep -rqaP "${exclude[@]}" "$whole" "$prefix" ||
+      fail "installed files mention $path: $(grep -rlaP "${exclude[@]}" "$whole" "$prefix")"
   done
 fi
 
@@ -73,10 +78,22 @@ described=$(sed -n 's/^Description: //p' "$prefix/$LIBDIR/pkgconfig/numkit.pc")
 [[ $described == "$(head -n 1 "$DESCRIPTIONS/numkit.description")" ]] ||
   fail "numkit.pc's Description is '$described', not the packages' summary"
 
-# A moved tree still works: both files find their prefix from where they lie.
+# A moved tree still works: both files find their prefix from where they lie; or numkit.pc
+# names the prefix it was installed at, which pkg-config is then given as the moved tree's
+# sysroot.
+if ((!RELOCATABLE)); then
+  [[ $(PKG_CONFIG_LIBDIR="$prefix/$LIBDIR/pkgconfig" "$PKG_CONFIG" --variable=prefix numkit) == "$prefix" ]] ||
+    fail "numkit.pc names another prefix than the install's: $(grep '^prefix=' "$prefix/$LIBDIR/pkgconfig/numkit.pc")"
+fi
 mv "$prefix" "$WORK/moved"
 cmake_client "$WORK/moved" cmake-client-moved
-pkgconfig_client "$WORK/moved" pkgconfig-client-moved
+if ((RELOCATABLE)); then
+  pkgconfig_client "$WORK/moved" pkgconfig-client-moved
+else
+  mkdir -p "$WORK/sysroot$(dirname "$prefix")" && mv "$WORK/moved" "$WORK/sysroot$prefix"
+  PKG_CONFIG_SYSROOT_DIR=$WORK/sysroot pkgconfig_client "$WORK/sysroot$prefix" pkgconfig-client-moved
+  mv "$WORK/sysroot$prefix" "$WORK/moved"
+fi
 
 # The pkg-config client refuses a tree whose pkg-config file names a folder outside it, one
 # that would serve it all the same.
