@@ -289,9 +289,11 @@ case_packed_relocations_by_lld() {
     "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
 }
 # In GNU ld's spelling, which lld 15 and newer take too, and which --pack-dyn-relocs=none leaves
-# on there: greeter is built, and the build's check of it passes (LLD names the linker).
+# on there: greeter is built, and the build's check of it passes (LLD names the linker). Without
+# a builder's GCC LTO, which lld cannot link.
 case_packed_relocations_by_lld_in_ld_spelling() {
-  expect configures "$packed" -DGREETER_LIBC=musl "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+--ld-path=$LLD} -Wl,-z,pack-relative-relocs"
+  expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+--ld-path=$LLD} -Wl,-z,pack-relative-relocs"
   "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter"; }
 }
 # In one configuration's flags, under a generator that builds several, whatever this build's is.
