@@ -41,5 +41,12 @@ packaged_pkgconfig_client() { # ROOT NAME
     fail "the packaged numkit.pc names another prefix than /usr: $(grep '^prefix=' "$pc_dir/numkit.pc")"
   [[ -z $(PKG_CONFIG_LIBDIR=$pc_dir PKG_CONFIG_PATH='' "$PKG_CONFIG" --cflags numkit) ]] ||
     fail "pkg-config names an include folder for the packaged numkit.pc: $(PKG_CONFIG_LIBDIR=$pc_dir "$PKG_CONFIG" --cflags numkit)"
-  PKG_CONFIG_SYSROOT_DIR=$1 pkgconfig_client "$1/usr" "$2"
+  # pkg-config writes the sysroot as it is, a space unescaped: one whose path holds a space is
+  # reached through a link from TMPDIR, whose path holds none.
+  local sysroot=$1
+  if [[ $sysroot == *" "* ]]; then
+    sysroot=$(mktemp -d)/root
+    ln -s "$1" "$sysroot"
+  fi
+  PKG_CONFIG_SYSROOT_DIR=$sysroot pkgconfig_client "$sysroot/usr" "$2"
 }
