@@ -3,14 +3,16 @@
 # CLANG_FORMAT_VERSION to the major version found, if any, and CLANG_FORMAT_KNOWN where it is
 # one of those.
 find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format)
-set(clang_format_versions "14 to 21")
+set(clang_format_oldest 14)
+set(clang_format_newest 21)
+set(clang_format_versions "${clang_format_oldest} to ${clang_format_newest}")
 set(CLANG_FORMAT_VERSION "")
 set(CLANG_FORMAT_KNOWN FALSE)
 if(CLANG_FORMAT_EXECUTABLE)
   execute_process(COMMAND "${CLANG_FORMAT_EXECUTABLE}" --version OUTPUT_VARIABLE version)
   if(version MATCHES "version ([0-9]+)")
     set(CLANG_FORMAT_VERSION "${CMAKE_MATCH_1}")
-    if(CLANG_FORMAT_VERSION GREATER_EQUAL 14 AND CLANG_FORMAT_VERSION LESS_EQUAL 21)
+    if(CLANG_FORMAT_VERSION GREATER_EQUAL clang_format_oldest AND CLANG_FORMAT_VERSION LESS_EQUAL clang_format_newest)
       set(CLANG_FORMAT_KNOWN TRUE)
     endif()
   endif()

@@ -9,11 +9,12 @@ if(NOT GREETER_LIBC MATCHES "^(auto|musl|system)$")
 endif()
 
 include(cmake/musl.cmake)
-if(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND AND musl_missing)
-  list(JOIN musl_missing ", " musl_missing)
-  message(FATAL_ERROR "GREETER_LIBC=musl, but ${musl_missing}: set MUSL_LIBRARY_DIR to the folder of musl's libc.a and "
-                      "start files, and MUSL_INCLUDE_DIR to its headers' (Debian: musl-tools), or use GREETER_LIBC=system")
-elseif(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND)
+if(GREETER_LIBC STREQUAL "musl" AND NOT MUSL_FOUND)
+  if(musl_missing)
+    list(JOIN musl_missing ", " musl_missing)
+    message(FATAL_ERROR "GREETER_LIBC=musl, but ${musl_missing}: set MUSL_LIBRARY_DIR to the folder of musl's libc.a and "
+                        "start files, and MUSL_INCLUDE_DIR to its headers' (Debian: musl-tools), or use GREETER_LIBC=system")
+  endif()
   message(FATAL_ERROR "GREETER_LIBC=musl, but no musl was found (Debian: musl-tools); "
                       "set MUSL_LIBRARY_DIR and MUSL_INCLUDE_DIR, or use GREETER_LIBC=system")
 endif()

@@ -21,10 +21,10 @@ same() { # WHAT EXPECTED FOUND
   [[ $2 == "$3" ]] || { printf 'FAIL: %s:\n%s\nexpected:\n%s\n' "$1" "$3" "$2"; status=1; }
 }
 
-spec=$(grep -e '^BuildRequires:' -e '^%if %{with check}$' -e '^%endif$' "$build/fedora/greeter-numkit.spec" |
+requires=$(grep -e '^BuildRequires:' -e '^%if %{with check}$' -e '^%endif$' "$build/fedora/greeter-numkit.spec" |
   sed '/^%if/,$!b; /^%endif/q')
 same "the RPM spec's BuildRequires" "$(packages build 4 'BuildRequires:  %s' 'BuildRequires:  %s >= %s'
-  echo '%if %{with check}'; packages tests 4 'BuildRequires:  %s' 'BuildRequires:  %s >= %s'; echo '%endif')" "$spec"
+  echo '%if %{with check}'; packages tests 4 'BuildRequires:  %s' 'BuildRequires:  %s >= %s'; echo '%endif')" "$requires"
 
 arch() { sed -n "s/^$1=(\(.*\))$/\1/p" "$build/arch/PKGBUILD" | tr ' ' '\n'; }
 same "the PKGBUILD's makedepends" "$(packages build 3 '%s' "'%s>=%s'")" "$(arch makedepends)"

@@ -20,17 +20,19 @@ compiled() { # SOURCE FLAGS: prints the object's path
   echo "$object"
 }
 objects=0
-# One case: an object, the exit status, a pattern for the one line said, and SAY where given.
-case_() { # NAME OBJECT STATUS PATTERN [SAY]
+# What COMMAND says and its exit status, against STATUS and PATTERN, and one line where LINES is one.
+judge() { # NAME STATUS PATTERN LINES COMMAND...
   local got=0 said
-  said=$(sh "$promises" "$READELF" "$OBJDUMP" "$2" ${5:+"$5"} 2>&1) || got=$?
-  if [[ $got != "$3" || $(wc -l <<<"$said") != 1 || ! $said =~ $4 ]]; then
-    printf 'FAIL: %s: exit %s (expected %s), said:\n%s\n' "$1" "$got" "$3" "$said"
+  said=$("${@:5}" 2>&1) || got=$?
+  if [[ $got != "$2" || ($4 == one && $(wc -l <<<"$said") != 1) || ! $said =~ $3 ]]; then
+    printf 'FAIL: %s: exit %s (expected %s), said:\n%s\n' "$1" "$got" "$2" "$said"
     status=1
   else
     echo "$1: ${said:-passed}"
   fi
 }
+# One case: an object, the exit status, a pattern for the one line said, and SAY where given.
+case_() { judge "$1" "$3" "$4" one sh "$promises" "$READELF" "$OBJDUMP" "$2" ${5:+"$5"}; }
 sed 's/int32_t global_int = 2;/int32_t global_int = 3;/' "$NUMKIT_SOURCE" >"$work/other_data.cpp"
 "$GXX" -shared -o "$work/shared.o" "$shipped"
 promise="^numkit.o breaks its promise of"
@@ -49,16 +51,7 @@ case_ instrumented "$(compiled "$NUMKIT_SOURCE" "-O2 --coverage")" 0 \
   "the builder's --coverage instrument it"
 
 # The C program's run: a wrong result it names itself, a crash is named for it.
-run() { # NAME PROGRAM STATUS PATTERN
-  local got=0 said
-  said=$(sh "$promises" --run "$2" 2>&1) || got=$?
-  if [[ $got != "$3" || ! $said =~ $4 ]]; then
-    printf 'FAIL: %s: exit %s (expected %s), said:\n%s\n' "$1" "$got" "$3" "$said"
-    status=1
-  else
-    echo "$1: ${said:-passed}"
-  fi
-}
+run() { judge "$1" "$3" "$4" any sh "$promises" --run "$2"; } # NAME PROGRAM STATUS PATTERN
 printf '#!/bin/sh\necho "numkit.o breaks its promise of triple, wrapping, called from C" >&2\nexit 1\n' >"$work/wrong"
 printf '#!/bin/sh\nkill -SEGV $$\n' >"$work/crash"
 chmod +x "$work/wrong" "$work/crash"
