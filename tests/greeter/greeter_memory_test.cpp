@@ -96,7 +96,9 @@ struct RelroView {
     std::vector<uintptr_t> not_read_only;
 };
 
-RelroView observe_relro(const Elf64_Phdr& relro)
+// RELRO's pages, read from where greeter's first segment, which holds its ELF header, was
+// mapped: the image was linked at FIRST_LOAD's address, which need not be 0.
+RelroView observe_relro(const Elf64_Phdr& relro, const Elf64_Phdr& first_load)
 {
     RelroView view;
     int out[2];
@@ -126,8 +128,9 @@ RelroView observe_relro(const Elf64_Phdr& relro)
     view.reached = true;
     view.load = image->start;
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (image->start + relro.p_vaddr) / page * page;
-    const uintptr_t last = (image->start + relro.p_vaddr + relro.p_memsz) / page * page;
+    const uintptr_t bias = image->start - (first_load.p_vaddr - first_load.p_offset) / page * page;
+    const uintptr_t first = (bias + relro.p_vaddr) / page * page;
+    const uintptr_t last = (bias + relro.p_vaddr + relro.p_memsz) / page * page;
     for (uintptr_t at = first; at < last; at += page) {
         ++view.pages;
         const auto m = std::find_if(maps.begin(), maps.end(), [at](const Mapping& m) {
@@ -152,11 +155,15 @@ TEST(GreeterMemory, RelroPagesAreReadOnlyWhileMainRuns)
         return p.p_type == PT_GNU_RELRO;
     });
     ASSERT_NE(relro, segments.end());
+    const auto first_load = std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& p) {
+        return p.p_type == PT_LOAD;
+    });
+    ASSERT_NE(first_load, segments.end());
 
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     std::set<uintptr_t> steps_seen;
     for (int run = 0; run < 64 && steps_seen.size() < 4; ++run) {
-        const RelroView view = observe_relro(*relro);
+        const RelroView view = observe_relro(*relro, *first_load);
         ASSERT_TRUE(view.reached) << "greeter never reached its write";
         ASSERT_GT(view.pages, 0u) << "RELRO covers no whole page";
         EXPECT_EQ(view.not_read_only, std::vector<uintptr_t>{})
@@ -188,12 +195,13 @@ void fail_every_mprotect()
 } // namespace
 
 // Where RELRO cannot be made read-only, greeter does not run without it: one line on standard
-// error, nothing on standard output, a failing status, whichever C library applies it.
+// error, nothing on standard output, and status 127, as the C library's start-up ends,
+// whichever C library applies it.
 TEST(GreeterRelro, StopsWhereRelroCannotBeMadeReadOnly)
 {
     const Outcome o = run_greeter(Launch{.arrange = fail_every_mprotect});
     ASSERT_TRUE(o.exited) << "ended by signal " << o.signal;
-    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.status, 127);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_TRUE(!o.err.empty() && o.err.back() == '\n') << o.err;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # greeter/promises.sh, the build's check of greeter, over a table of programs, each a copy: the
-# built greeter passes; a dynamically linked program, a static program that is no PIE, and a
-# static PIE that prints nothing are each refused in one line that names the promise, and
-# removed, so that no later build takes them for done.
-# Usage: promises_test.sh PROMISES READELF GREETER LIBC BASELINE STATIC_PROGRAM
+# built greeter passes; a dynamically linked program, a static program that is no PIE, a
+# static PIE that prints nothing or is killed, and greeter linked with -z lazy or -z execstack
+# after its own flags are each refused in one line that names the promise, and removed, so
+# that no later build takes them for done.
+# Usage: promises_test.sh PROMISES READELF GREETER LIBC BASELINE STATIC_PROGRAM LAZY EXECSTACK KILLED
 set -euo pipefail
-promises=$1 readelf=$2 greeter=$3 libc=$4 baseline=$5 static=$6
+promises=$1 readelf=$2 greeter=$3 libc=$4 baseline=$5 static=$6 lazy=$7 execstack=$8 killed=$9
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -26,4 +27,7 @@ case_ greeter "$greeter" 0 '^$'
 case_ dynamic "$(type -P true)" 1 "$promise starting with no loader: it names an interpreter$"
 case_ not_a_pie "$static" 1 "$promise an ELF64 x86-64 static PIE: ELF64, EXEC"
 case_ silent "$baseline" 1 "$promise writing hello world and exiting 0: status 0 and output nothing$"
+case_ killed "$killed" 1 "$promise writing hello world and exiting 0: killed by SIGILL$"
+case_ lazy "$lazy" 1 "$promise full RELRO: no BIND_NOW, so its GOT is bound lazily and stays writable$"
+case_ execstack "$execstack" 1 "$promise a stack that is not executable: GNU_STACK RWE$"
 exit $status
