@@ -2,8 +2,8 @@
 # Checks what the build made of numkit.o against what it promises, before the build places it:
 # an ELF64 x86-64 relocatable; exactly its six global names, in order, with their types and
 # default visibility, and nothing undefined; the data items in .data with their initial bytes
-# and the functions in .text; an IBT note only where every function starts with endbr64; my_pow
-# one scalar multiplication a step. The first promise broken is said in one line, and the
+# and the functions in .text; a .note.GNU-stack that asks for no executable stack; the CET note,
+# IBT and SHSTK, with endbr64 starting every function; my_pow one scalar multiplication a step. The first promise broken is said in one line, and the
 # check fails, unless SAY is given, as for an instrumented build: then it says so and passes.
 # POSIX sh and awk, with binutils' readelf and objdump, as any build machine has them. With
 # --run, runs promises.c's program, which says itself what it found wrong, and says so of a
@@ -16,7 +16,10 @@ export LC_ALL=C
 if [ "$1" = --run ]; then
   "$2" && exit 0
   status=$?
-  [ "$status" = 1 ] || echo "numkit.o breaks its promise of working from C: a C program that calls it ended with status $status" >&2
+  ended="with status $status"
+  # A status above 128 is the shell's word for a signal, which is named.
+  [ "$status" -le 128 ] || ended="by SIG$(kill -l "$((status - 128))")"
+  [ "$status" = 1 ] || echo "numkit.o breaks its promise of working from C: a C program that calls it ended $ended" >&2
   exit 1
 fi
 readelf=$1 objdump=$2 object=$3 say=${4-}
@@ -67,13 +70,25 @@ code_of() { # FUNCTION
   printf '%s\n' "$code" | awk -v label="<$1>:" '$2 == label { on = 1; next } /^[0-9a-f]+ </ { on = 0 }
     on && /:\t/ { sub(/^[^\t]*\t/, ""); print }'
 }
-if "$readelf" -nW "$object" | grep -q 'x86 feature:.*IBT'; then
-  for function in return_five my_pow triple meaning_of_life; do
-    first=$(code_of "$function" | sed -n '1{s/ .*//;p;}')
-    [ "$first" = endbr64 ] || broken "IBT, as its note says" "$function starts with ${first:-nothing}"
-  done
-fi
+# A program's stack is executable where any object it links asks so, or lacks the note.
+stack=$("$readelf" -SW "$object" | sed 's/^ *\[ *[0-9]*\]//' | awk '$1 == ".note.GNU-stack" { print "flags", (NF == 10 ? $7 : "") }')
+case $stack in
+  "") broken "a stack that is not executable" "no .note.GNU-stack, so programs that link it get an executable stack" ;;
+  *X*) broken "a stack that is not executable" ".note.GNU-stack asks for an executable one (${stack#flags })" ;;
+esac
+cet=$("$readelf" -nW "$object" | sed -n 's/.*x86 feature: *//p')
+features=,$(printf '%s' "$cet" | tr -d ' '),
+case $features in
+  *,IBT,*) case $features in *,SHSTK,*) ;; *) broken "the CET marking IBT and SHSTK" "$cet" ;; esac ;;
+  *) broken "the CET marking IBT and SHSTK" "${cet:-no x86 feature note}" ;;
+esac
+for function in return_five my_pow triple meaning_of_life; do
+  first=$(code_of "$function" | sed -n '1{s/ .*//;p;}')
+  [ "$first" = endbr64 ] || broken "IBT, as its note says" "$function starts with ${first:-nothing}"
+done
+# Vector arithmetic, not a register cleared by xoring it with itself, as a builder's
+# -fzero-call-used-regs does on return.
 multiplications=$(code_of my_pow | grep -c '^imul')
-lanes=$(code_of my_pow | grep -c '%[xyz]mm')
+lanes=$(code_of my_pow | grep '%[xyz]mm' | grep -Evc '^v?(pxor|xorps|xorpd) +(%[xyz]mm[0-9]+),\2(,\2)?$')
 [ "$multiplications" = 1 ] && [ "$lanes" = 0 ] ||
   broken "my_pow's one scalar multiplication a step" "$multiplications imul and $lanes vector instructions in its code"

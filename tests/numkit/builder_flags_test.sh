@@ -25,8 +25,16 @@ flag_sets=(
   "-g -gsplit-dwarf"
   "-ftrapv"
 )
+# Registers cleared on return: every choice the compiler takes, none of them vector arithmetic.
+for choice in skip used-gpr-arg used-arg all-gpr-arg all-arg used-gpr all-gpr used all leafy-gpr-arg leafy-arg leafy-gpr leafy; do
+  if "$CXX" -fzero-call-used-regs=$choice -x c++ -c /dev/null -o /dev/null 2>/dev/null; then
+    flag_sets+=("-fzero-call-used-regs=$choice")
+  else
+    echo "$compiler takes no -fzero-call-used-regs=$choice"
+  fi
+done
 case $compiler in
-  gcc) flag_sets+=("-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder" "-fsanitize-coverage=trace-pc,trace-cmp"
+  gcc) flag_sets+=("-Wa,--execstack" "-fwhole-program" "-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder" "-fsanitize-coverage=trace-pc,trace-cmp"
     "-ftree-loop-vectorize -ftree-slp-vectorize -fvect-cost-model=unlimited -funroll-loops") ;;
   clang) flag_sets+=("-mretpoline" "-fsanitize-coverage=trace-pc-guard,trace-cmp" "-fvectorize -fslp-vectorize -funroll-loops") ;;
 esac
