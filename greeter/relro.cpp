@@ -14,35 +14,31 @@ extern "C" const Elf64_Ehdr __ehdr_start __attribute__((visibility("hidden")));
 // Pages on x86-64 are 4 KiB; the linker laid RELRO out on them.
 constexpr uintptr_t page_mask = ~uintptr_t{4096 - 1};
 
-// Where the image was loaded against the addresses it was linked at: the header's segment,
-// PT_PHDR's or else the first PT_LOAD's, holds the program headers, which the linker may
-// have placed at any image base.
-static uintptr_t load_bias(uintptr_t header, const Elf64_Phdr* segments, unsigned count)
-{
-    for (unsigned i = 0; i < count; ++i)
-        if (segments[i].p_type == PT_PHDR)
-            return header + __ehdr_start.e_phoff - segments[i].p_vaddr;
-    for (unsigned i = 0; i < count; ++i)
-        if (segments[i].p_type == PT_LOAD)
-            return header + segments[i].p_offset - segments[i].p_vaddr;
-    return header;
-}
-
 void apply_relro()
 {
     const auto header = reinterpret_cast<uintptr_t>(&__ehdr_start);
     const auto* segments = reinterpret_cast<const Elf64_Phdr*>(header + __ehdr_start.e_phoff);
-    const uintptr_t bias = load_bias(header, segments, __ehdr_start.e_phnum);
+    // The linker may place the image at any base: where it was loaded against the addresses it
+    // was linked at is read from the first loaded segment, which holds the ELF header.
+    uintptr_t bias = 0;
+    bool loaded = false;
+    const Elf64_Phdr* relro = nullptr;
     for (unsigned i = 0; i < __ehdr_start.e_phnum; ++i) {
-        if (segments[i].p_type != PT_GNU_RELRO)
-            continue;
-        // Both ends rounded down, as glibc does: the last partial page is shared with .data.
-        const uintptr_t start = (bias + segments[i].p_vaddr) & page_mask;
-        const uintptr_t end = (bias + segments[i].p_vaddr + segments[i].p_memsz) & page_mask;
-        // A greeter that runs with RELRO writable breaks a promise, so it does not run.
-        if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0) {
-            report_error("cannot make RELRO read-only", errno);
-            _exit(127);
+        if (segments[i].p_type == PT_LOAD && !loaded) {
+            bias = header + segments[i].p_offset - segments[i].p_vaddr;
+            loaded = true;
+        } else if (segments[i].p_type == PT_GNU_RELRO) {
+            relro = &segments[i];
         }
+    }
+    if (relro == nullptr)
+        return;
+    // Both ends rounded down, as glibc does: the last partial page is shared with .data.
+    const uintptr_t start = (bias + relro->p_vaddr) & page_mask;
+    const uintptr_t end = (bias + relro->p_vaddr + relro->p_memsz) & page_mask;
+    // A greeter that runs with RELRO writable breaks a promise, so it does not run.
+    if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0) {
+        report_error("cannot make RELRO read-only", errno);
+        _exit(127);
     }
 }

@@ -6,7 +6,8 @@
 # Usage: options_test.sh --list, the cases, one a line, or
 #        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 # Environment: CMAKE GCC GXX CLANG CLANGXX, and GTEST_DIR, where this build found GoogleTest's
-# CMake package, for a simulated native compiler's build with tests; LLD, an ld.lld to link with where lld is asked for
+# CMake package, for a simulated native compiler's build with tests; LLD, the ld.lld to link with where lld is asked for,
+# found by its folder (-B), as GCC and Clang both take it
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../support/flags-for.sh"
@@ -201,11 +202,11 @@ case_numkit_flags_past_the_driver() {
 case_numkit_overrides_every_kind() {
   flags_for "$GXX"
   expect configures "numkit: numkit.o is compiled without the builder's -fcf-protection=none -fno-pic -ftree-vectorize \
--funroll-loops -fexceptions -ftoplevel-reorder -ftrapv -gsplit-dwarf, so that it exports its six names as they are and \
-needs no library; the builder's -pg make a numkit.o that needs their runtime, which .package. refuses" -DGREETER_LIBC=system \
+-funroll-loops -fexceptions -ftoplevel-reorder -ftrapv -gsplit-dwarf -fwhole-program -Wa,--execstack, so that it keeps \
+its promises: its six names as they are, no library needed, no executable stack; the builder's -pg make a numkit.o that needs their runtime, which .package. refuses" -DGREETER_LIBC=system \
     -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" \
     "-DCMAKE_CXX_FLAGS=-fcf-protection=none -fno-pic -ftree-vectorize -funroll-loops -fexceptions -ftoplevel-reorder \
--ftrapv -gsplit-dwarf -pg"
+-ftrapv -gsplit-dwarf -fwhole-program -Wa,--execstack -pg"
 }
 case_numkit_measured() {
   expect configures "numkit: the builder's --coverage make a numkit.o that needs their runtime, which .package. refuses" \
@@ -281,6 +282,56 @@ case_safe_stack() {
   expect stops "greeter: -fsanitize=safe-stack links a runtime that a static program cannot link" -DGREETER_LIBC=musl \
     -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_CXX_FLAGS=-fsanitize=safe-stack
 }
+# Flags that come after greeter's own link options, where none of its own can take them back.
+late="greeter: the builder's -Wl,-z,(lazy|execstack) comes after greeter's own link options"
+case_late_in_standard_libraries() { expect stops "$late" -DCMAKE_CXX_STANDARD_LIBRARIES=-Wl,-z,lazy; }
+case_late_in_the_link_rule() {
+  expect stops "$late" "-DCMAKE_CXX_LINK_EXECUTABLE=<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> \
+<OBJECTS> -o <TARGET> <LINK_LIBRARIES> -Wl,-z,execstack"
+}
+case_late_in_a_parents_link_libraries() {
+  echo 'link_libraries("-Wl,-z,lazy")' >"$work/parent.cmake"
+  expect stops "$late" -DCMAKE_PROJECT_INCLUDE="$work/parent.cmake"
+}
+# What greeter cannot be built with stops configure, naming the flag.
+case_no_pie_at_link() {
+  expect stops "greeter: the builder's -Wl,--no-pie makes the linker build a program that is not PIE" \
+    -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-pie
+}
+case_gcc_lto_by_lld() {
+  flags_for "$GXX"
+  expect stops "greeter: lld cannot link GCC's link-time optimisation" -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" \
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+}
+case_global_stack_guard_on_glibc() {
+  expect stops "greeter: -mstack-protector-guard=global needs a global __stack_chk_guard, which the system C library does not define" \
+    -DGREETER_LIBC=system -DCMAKE_CXX_FLAGS=-mstack-protector-guard=global
+}
+case_no_start_files_on_glibc() {
+  expect stops "greeter: -nostartfiles leaves out the start files with which the system C library starts greeter" \
+    -DGREETER_LIBC=system -DCMAKE_EXE_LINKER_FLAGS=-nostartfiles
+}
+# The compiler's own arguments count as the builder's flags do.
+case_safe_stack_in_the_compiler() {
+  flags_for "$CLANGXX"
+  expect stops "greeter: -fsanitize=safe-stack links a runtime that a static program cannot link" -DGREETER_LIBC=musl \
+    -DCMAKE_C_COMPILER="$CLANG" "-DCMAKE_CXX_COMPILER=$CLANGXX;-fsanitize=safe-stack"
+}
+case_numkit_flags_past_the_driver_in_the_compiler() {
+  flags_for "$CLANGXX"
+  expect stops "numkit: the builder's -Xclang -fcf-protection=none reach Clang's compiler past its driver" \
+    -DCMAKE_C_COMPILER="$CLANG" "-DCMAKE_CXX_COMPILER=$CLANGXX;-Xclang;-fcf-protection=none"
+}
+# And what both are served with: built, checked by the build, and greeter run.
+case_served_compiler_arguments_and_whole_program() {
+  flags_for "$GXX"
+  expect configures "greeter: built without the builder's -fwhole-program.*numkit.o is compiled without the builder's \
+-Wa,--execstack -fwhole-program" -DGREETER_LIBC=musl -DCMAKE_C_COMPILER="$GCC" "-DCMAKE_CXX_COMPILER=$GXX;-Wa,--execstack" \
+    -DCMAKE_CXX_FLAGS=-fwhole-program
+  "$CMAKE" --build "$build" --config Release --target greeter numkit >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "greeter and numkit.o did not build"; }
+  [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
+}
 case_packed_relocations() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
 }
@@ -293,7 +344,7 @@ case_packed_relocations_by_lld() {
 # a builder's GCC LTO, which lld cannot link.
 case_packed_relocations_by_lld_in_ld_spelling() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+--ld-path=$LLD} -Wl,-z,pack-relative-relocs"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+-B${LLD%/*}/} -Wl,-z,pack-relative-relocs"
   "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter"; }
 }
 # In one configuration's flags, under a generator that builds several, whatever this build's is.
