@@ -9,26 +9,34 @@ valgrind=$1 driver=$2 uneven_driver=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A count that cannot be made (valgrind refuses the driver, TMPDIR is full) says why, and is
-# never taken for a cost: the callers tell it apart by status 2.
-cost() { # DRIVER BASE EXPONENT
-  local out=$work/callgrind.$2.$3 total
-  "$valgrind" --tool=callgrind --vgdb=no --toggle-collect=my_pow --callgrind-out-file="$out" "$1" "$2" "$3" \
+# Each call's count, one a line, in the order of the calls: one callgrind run for all of them,
+# which dumps its count as each my_pow returns. A count that cannot be made (valgrind refuses
+# the driver, TMPDIR is full) says why, and is never taken for a cost: the callers tell it
+# apart by status 2.
+costs() { # DRIVER BASE EXPONENT...
+  local out=$work/callgrind.$((++runs)) part totals=()
+  "$valgrind" --tool=callgrind --vgdb=no --toggle-collect=my_pow --dump-after=my_pow --callgrind-out-file="$out" "$@" \
     >/dev/null 2>"$work/log" || { cat "$work/log" >&2; return 2; }
-  total=$(sed -n 's/^totals: *//p' "$out" 2>/dev/null)
-  [[ $total =~ ^[0-9]+$ ]] || {
-    echo "callgrind wrote no count to $out ($(df -h --output=avail "$work" | tail -n 1 | tr -d ' ') free there): $(tail -n 3 "$work/log")" >&2
-    return 2
-  }
-  echo "$total"
+  for ((part = 1; part <= (${#@} - 1) / 2; part++)); do
+    totals+=("$(sed -n 's/^totals: *//p' "$out.$part" 2>/dev/null)")
+    [[ ${totals[-1]} =~ ^[0-9]+$ ]] || {
+      echo "callgrind wrote no count to $out.$part ($(df -h --output=avail "$work" | tail -n 1 | tr -d ' ') free there): $(tail -n 3 "$work/log")" >&2
+      return 2
+    }
+  done
+  printf '%s\n' "${totals[@]}"
 }
+runs=0
 
 n=1000
+bases=(0 1 -1 2 3)
 linear() { # DRIVER: whether its my_pow costs alike for every base, linearly
-  local base c1 c2 c4 d1 d2 step= status=0
-  for base in 0 1 -1 2 3; do
-    c1=$(cost "$1" "$base" $n) && c2=$(cost "$1" "$base" $((2 * n))) && c4=$(cost "$1" "$base" $((4 * n))) ||
-      return 2
+  local base c1 c2 c4 d1 d2 step= status=0 calls=() counts
+  for base in "${bases[@]}"; do
+    calls+=("$base" $n "$base" $((2 * n)) "$base" $((4 * n)))
+  done
+  counts=$(costs "$1" "${calls[@]}") || return 2
+  while read -r c1 && read -r c2 && read -r c4 && read -r base <&3; do
     d1=$((c2 - c1)) d2=$((c4 - c2))
     echo "base $base: $c1, $c2, $c4 instructions at exponents $n, $((2 * n)), $((4 * n))"
     if ((d1 < n || d2 != 2 * d1)); then
@@ -40,7 +48,7 @@ linear() { # DRIVER: whether its my_pow costs alike for every base, linearly
       status=1
     fi
     step=${step:-$d1}
-  done
+  done <<<"$counts" 3< <(printf '%s\n' "${bases[@]}")
   return $status
 }
 
