@@ -26,18 +26,30 @@ file(WRITE "${target_probe}" [[
 #endif
 ]])
 # With the flags of each configuration the build makes (None's, where it names none), and with
-# warnings never fatal: the probe asks for the target, not for a clean compile.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# warnings never fatal: the probe asks for the target, not for a clean compile. The compiler
+# is run as the build runs it, its own arguments, target and sysroot included, on the probe
+# alone: a project of its own to build would take most of configure's time.
+separate_arguments(target_command UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+list(PREPEND target_command "${CMAKE_CXX_COMPILER}")
+if(CMAKE_CXX_COMPILER_TARGET)
+  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+endif()
+if(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN)
+  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_EXTERNAL_TOOLCHAIN}${CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN}")
+endif()
+if(CMAKE_SYSROOT)
+  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+endif()
 set(target_configurations ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
 if(NOT target_configurations)
   set(target_configurations None)
 endif()
-foreach(CMAKE_TRY_COMPILE_CONFIGURATION IN LISTS target_configurations)
-  # A multi-config generator's probe project makes that configuration too, whichever it is.
-  try_compile(target_is_x86_64 "${CMAKE_BINARY_DIR}/CMakeFiles/target-probe" SOURCES "${target_probe}"
-              CMAKE_FLAGS "-DCMAKE_CONFIGURATION_TYPES=${CMAKE_TRY_COMPILE_CONFIGURATION}"
-              COMPILE_DEFINITIONS -Wno-error OUTPUT_VARIABLE target_output)
-  if(NOT target_is_x86_64)
+foreach(configuration IN LISTS target_configurations)
+  string(TOUPPER "${configuration}" upper)
+  separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${upper}}")
+  execute_process(COMMAND ${target_command} ${flags} -Wno-error -fsyntax-only "${target_probe}"
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE target_output ERROR_VARIABLE target_output)
+  if(failed)
     string(REGEX MATCH "target: ([^\n\"]*)" _ "${target_output}")
     set(found "${CMAKE_MATCH_1}")
     if(NOT found)
@@ -45,8 +57,6 @@ foreach(CMAKE_TRY_COMPILE_CONFIGURATION IN LISTS target_configurations)
       string(STRIP "nothing it compiles for, it says: ${found}" found)
     endif()
     message(FATAL_ERROR "greeter and numkit are for Linux on x86-64 with 64-bit pointers, but ${CMAKE_CXX_COMPILER} "
-                        "with this build's ${CMAKE_TRY_COMPILE_CONFIGURATION} flags targets ${found}")
+                        "with this build's ${configuration} flags targets ${found}")
   endif()
 endforeach()
-unset(CMAKE_TRY_COMPILE_CONFIGURATION)
-unset(CMAKE_TRY_COMPILE_TARGET_TYPE)

@@ -8,20 +8,24 @@ lintian=$1 packages=$2 version=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
 debs=("$packages"/*_"${version}"_amd64.deb)
 accepts() { "$lintian" --fail-on error,warning --display-info "$@"; }
-accepts "${debs[@]}"
-echo "lintian accepts ${debs[*]##*/}"
 
 # And refuses greeter's package without the overrides of its own mistake about a static PIE,
-# by one of the names that lintian's releases give it.
+# by one of the names that lintian's releases give it: only the checks that give those tags,
+# side by side with the whole judgement.
 dpkg-deb -R "$packages/greeter_${version}_amd64.deb" "$work/greeter"
 overrides=$work/greeter/usr/share/lintian/overrides/greeter
 tags=$(sed -n 's|^greeter: \([a-z0-9-]*\) \[usr/bin/greeter\]$|\1|p' "$overrides" | paste -sd '|')
 [[ -n $tags ]] || { echo "FAIL: no override for usr/bin/greeter in $overrides"; exit 1; }
 rm "$overrides"
 dpkg-deb --root-owner-group -b "$work/greeter" "$work/without-override.deb" >/dev/null
-if accepts "$work/without-override.deb" >"$work/without-override.log" 2>&1; then
+accepts "${debs[@]}" >"$work/accepts.log" 2>&1 &
+whole=$!
+if accepts --tags "${tags//|/,}" "$work/without-override.deb" >"$work/without-override.log" 2>&1; then
   echo "FAIL: lintian accepts greeter's package without its override"
   exit 1
 fi
 grep -Eq " ($tags) \[usr/bin/greeter\]" "$work/without-override.log" || { cat "$work/without-override.log"; exit 1; }
 echo "lintian refuses greeter's package without its override"
+wait "$whole" || { cat "$work/accepts.log"; exit 1; }
+cat "$work/accepts.log"
+echo "lintian accepts ${debs[*]##*/}"

@@ -12,13 +12,72 @@
 # installer's umask, as any install does.) The locales are made for the test, and each is
 # checked to take effect. Run by a user other than root, every build is theirs. The builds
 # are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
-# Usage: reproducible_test.sh SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+# The builders build first (build), side by side with the build that makes PACKAGES_DIR's
+# packages, and leave what they made in WORK_DIR/made; then it is compared (compare).
+# Usage: reproducible_test.sh build SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
+#        reproducible_test.sh compare SOURCE_DIR WORK_DIR
 # Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION MAINTAINER
 # PACKAGES_DIR, and BUILDERS, how many of the builders build.
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # files_in
-source_dir=$1 work=$2 config=$3
-shift 3
+step=$1 source_dir=$2 work=$3
+# Where two RPM packages differ, what differs: their files, their provides, and every header tag.
+rpm_fields() { # PACKAGE
+  LC_ALL=C rpm -qp --dump "$1" 2>&1
+  LC_ALL=C rpm -qp --provides "$1" 2>&1
+  LC_ALL=C rpm -qp --qf "$(rpm --querytags | sed 's/.*/&: [%{&} ]/')" "$1" 2>&1
+}
+same() { # FILE, relative to each build folder
+  local b differ=0
+  for b in "${builds[@]:1}"; do
+    if ! cmp "${builds[0]}/$1" "$b/$1"; then
+      differ=1
+      [[ $1 != *.rpm ]] || diff <(rpm_fields "${builds[0]}/$1") <(rpm_fields "$b/$1")
+    fi
+  done
+  ((differ)) && status=1 || echo "$1: identical in all ${#builds[@]} builds"
+}
+modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
+structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$MAINTAINER" "$source_dir/LICENSE" "$READELF"; }
+compare() {
+  local builds status
+  # The first builder's Debian and RPM packages are the fixture's.
+  find "$PACKAGES_DIR" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$work/made/0/packages/" \;
+  builds=("$work"/made/*)
+  status=0
+  while IFS= read -r f; do
+    same "staged/$f"
+  done < <(files_in "${builds[0]}/staged")
+  for b in "${builds[@]:1}"; do
+    diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
+  done
+  packages=$(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+  [[ $packages == *.tar.gz*.deb* ]] || { echo "FAIL: the packages made are: $packages"; exit 1; }
+  while IFS= read -r p; do
+    same "packages/$p"
+  done <<<"$packages"
+
+  structure "${builds[0]}/packages" || status=1
+  # The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
+  doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64
+  rm -rf "$doctored" "$work/unpacked"
+  cp -a "${builds[0]}/packages" "$doctored"
+  mkdir "$work/unpacked"
+  tar -C "$work/unpacked" -xzf "$doctored/$top.tar.gz"
+  chmod 600 "$work/unpacked/$top/share/doc/greeter_numkit/LICENSE"
+  tar -C "$work/unpacked" --sort=name --owner=0 --group=0 --numeric-owner -czf "$doctored/$top.tar.gz" "$top"
+  if structure "$doctored" >"$work/doctored.log"; then
+    echo "FAIL: artefact_structure.py accepts a file of mode 0600"
+    status=1
+  fi
+  return $status
+}
+
+case $step in
+  compare) compare; exit ;;
+  build) config=$4; shift 4 ;;
+  *) echo "usage: reproducible_test.sh build|compare SOURCE_DIR WORK_DIR ..."; exit 2 ;;
+esac
 configure_args=("$@" -DCMAKE_BUILD_TYPE="$config" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGREETER_NUMKIT_MAINTAINER="$MAINTAINER")
 # Nothing set by the builder: the packages take their time from the sources.
@@ -74,10 +133,9 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
       "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
       "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" &&
       if ((${#builds[@]})); then
-        "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages
-      fi &&
-      find "$(((${#builds[@]})) && echo "$build" || echo "$PACKAGES_DIR")" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) \
-        -exec cp {} "$build/packages/" \;
+        "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
+          find "$build" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$build/packages/" \;
+      fi
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
   echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"
 }
@@ -101,48 +159,8 @@ done
 for job in "${jobs[@]}"; do
   wait "$job" || exit 1
 done
-
-# Where two RPM packages differ, what differs: their files, their provides, and every header tag.
-rpm_fields() { # PACKAGE
-  LC_ALL=C rpm -qp --dump "$1" 2>&1
-  LC_ALL=C rpm -qp --provides "$1" 2>&1
-  LC_ALL=C rpm -qp --qf "$(rpm --querytags | sed 's/.*/&: [%{&} ]/')" "$1" 2>&1
-}
-status=0
-same() { # FILE, relative to each build folder
-  local b differ=0
-  for b in "${builds[@]:1}"; do
-    if ! cmp "${builds[0]}/$1" "$b/$1"; then
-      differ=1
-      [[ $1 != *.rpm ]] || diff <(rpm_fields "${builds[0]}/$1") <(rpm_fields "$b/$1")
-    fi
-  done
-  ((differ)) && status=1 || echo "$1: identical in all ${#builds[@]} builds"
-}
-modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
-while IFS= read -r f; do
-  same "staged/$f"
-done < <(files_in "${builds[0]}/staged")
-for b in "${builds[@]:1}"; do
-  diff <(modes "${builds[0]}/staged") <(modes "$b/staged") || { echo "FAIL: modes differ in $b"; status=1; }
+# What each made, kept in WORK_DIR for the comparison, in the builders' order.
+for i in "${!builds[@]}"; do
+  mkdir -p "$work/made/$i"
+  cp -a "${builds[i]}/staged" "${builds[i]}/packages" "$work/made/$i/"
 done
-packages=$(cd "${builds[0]}/packages" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
-[[ $packages == *.tar.gz*.deb* ]] || { echo "FAIL: the packages made are: $packages"; exit 1; }
-while IFS= read -r p; do
-  same "packages/$p"
-done <<<"$packages"
-
-structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$MAINTAINER" "$source_dir/LICENSE" "$READELF"; }
-structure "${builds[0]}/packages" || status=1
-# The same check says no to a tarball one of whose files has another mode than a umask of 022 gives.
-doctored=$work/doctored top=greeter-numkit-$VERSION-Linux-x86_64
-cp -a "${builds[0]}/packages" "$doctored"
-mkdir "$work/unpacked"
-tar -C "$work/unpacked" -xzf "$doctored/$top.tar.gz"
-chmod 600 "$work/unpacked/$top/share/doc/greeter_numkit/LICENSE"
-tar -C "$work/unpacked" --sort=name --owner=0 --group=0 --numeric-owner -czf "$doctored/$top.tar.gz" "$top"
-if structure "$doctored" >"$work/doctored.log"; then
-  echo "FAIL: artefact_structure.py accepts a file of mode 0600"
-  status=1
-fi
-exit $status

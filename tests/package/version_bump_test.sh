@@ -11,8 +11,9 @@
 #        CTEST=ctest version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
 if [[ $1 == check ]]; then
-  # Two builders are enough to see files older than the release day keep the bytes.
-  BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -R "$3"
+  # Side by side, as the suite runs them; two builders are enough to see files older than the
+  # release day keep the bytes.
+  BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" -R "$3"
   exit
 fi
 source_dir=$2 work=$3
