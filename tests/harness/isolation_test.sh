@@ -49,6 +49,37 @@ TMPDIR=$work bash "$isolated" true {held}>&-
 exec {held}>&-
 rm -rf "$work/greeter-numkit-test.held" "$work/greeter-numkit-test.new"
 
+# In a temporary folder that other users share (sticky), another user's old, unlocked folder is
+# theirs: it stays, and the run goes on, whether the run may remove it (root) or not; the
+# other user's run likewise, beside a folder held by a run still going.
+if ((EUID == 0)); then
+  shared=$work/shared
+  mkdir -m 1777 "$shared" && chmod 711 "$work"
+  as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if "${as_nobody[@]}" test -w "$shared"; then
+    "${as_nobody[@]}" mkdir "$shared/greeter-numkit-test.theirs"
+    "${as_nobody[@]}" touch "$shared/greeter-numkit-test.theirs/.lock"
+    mkdir "$shared/greeter-numkit-test.roots" && touch "$shared/greeter-numkit-test.roots/.lock"
+    mkdir "$shared/greeter-numkit-test.going" && touch "$shared/greeter-numkit-test.going/.lock"
+    touch -d '-2 minutes' "$shared"/greeter-numkit-test.*
+    exec {held}>"$shared/greeter-numkit-test.going/.lock"
+    flock "$held"
+    TMPDIR=$shared bash "$isolated" true {held}>&- || fail "a run beside another user's folder failed"
+    [[ -e $shared/greeter-numkit-test.theirs ]] || fail "another user's folder was removed"
+    # The root's folder is restored as old, as the first run took it for its own leftover.
+    mkdir -p "$shared/greeter-numkit-test.roots" && touch -d '-2 minutes' "$shared/greeter-numkit-test.roots"
+    TMPDIR=$shared "${as_nobody[@]}" env HOME=/nonexistent bash "$isolated" true {held}>&- ||
+      fail "another user's run beside root's folder failed"
+    [[ -e $shared/greeter-numkit-test.roots && -e $shared/greeter-numkit-test.going ]] ||
+      fail "another user's run removed root's folders"
+    exec {held}>&-
+    rm -rf "$shared"
+    chmod 700 "$work"
+  else
+    echo "other users' folders: not checked, since $shared is out of reach of nobody"
+  fi
+fi
+
 # A command that says it has started, then ends with the wrapper, as ctest's kill would end it.
 TMPDIR=$work bash "$isolated" bash -c 'touch "$TMPDIR/started"; while kill -0 $PPID 2>/dev/null; do sleep 0.1; done' &
 test_pid=$!
