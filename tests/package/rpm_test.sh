@@ -92,9 +92,18 @@ $(cat "$BUILD_DIR/fedora/changelog")"
 done
 echo "fields filled, from the release record and the maintainer"
 
-mkdir "$WORK/extracted"
-(cd "$WORK/extracted" && rpm2cpio "$packages/$greeter" | cpio -idm --quiet) ||
-  fail "$greeter does not unpack: $(ls -l "$packages/$greeter")"
+# A package's files, from its cpio archive read whole from a file: rpm2cpio (rpm 4.20) may still
+# be writing after cpio has read the archive's end, and die of SIGPIPE through a pipe.
+unpack_rpm() { # PACKAGE FOLDER
+  mkdir -p "$2" && rpm2cpio "$1" >"$WORK/unpacked.cpio" && (cd "$2" && cpio -idm --quiet <"$WORK/unpacked.cpio")
+}
+unpack_rpm "$packages/$greeter" "$WORK/extracted" || fail "$greeter does not unpack: $(ls -l "$packages/$greeter")"
+# So with an rpm2cpio that writes past the archive's end, and dies of SIGPIPE where nobody reads.
+mkdir "$WORK/late-writer"
+printf '#!/bin/sh\n%s "$1" && head -c 1048576 /dev/zero\n' "$(command -v rpm2cpio)" >"$WORK/late-writer/rpm2cpio"
+chmod +x "$WORK/late-writer/rpm2cpio"
+PATH=$WORK/late-writer:$PATH unpack_rpm "$packages/$greeter" "$WORK/late" && [[ -x $WORK/late/usr/bin/greeter ]] ||
+  fail "$greeter does not unpack where rpm2cpio writes past the archive's end"
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
 
@@ -126,7 +135,7 @@ else
   { "$RPM" --dbpath "$root/var/lib/rpm" -i --test "$packages/$greeter" &&
     "$RPM" --dbpath "$root/var/lib/rpm" -i --test --nodeps "$packages/$numkit"; } >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log"; fail "rpm -i --test against an empty database"; }
-  for p in "$greeter" "$numkit"; do (cd "$root" && rpm2cpio "$packages/$p" | cpio -idm --quiet); done
+  for p in "$greeter" "$numkit"; do unpack_rpm "$packages/$p" "$root"; done
   how="no user namespace here for rpm --root: rpm -i --test passes against an empty database, and unpacked"
 fi
 [[ $("$root/usr/bin/greeter") == "hello world" ]] || fail "greeter installed from its RPM"
