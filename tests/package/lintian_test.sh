@@ -4,6 +4,8 @@
 # here, and without the override the package is refused.
 # Usage: lintian_test.sh LINTIAN PACKAGES_DIR PACKAGE_VERSION WORK
 set -euo pipefail
+# lintian's words, and its tags matched as ASCII, whatever the caller's locale.
+export LC_ALL=C
 lintian=$1 packages=$2 version=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
 debs=("$packages"/*_"${version}"_amd64.deb)

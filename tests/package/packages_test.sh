@@ -11,6 +11,8 @@
 # GREETER_MAN_PAGE NUMKIT_MAN_PAGE
 # MAINTAINER DESCRIPTIONS (the folder of each package's .description)
 set -euo pipefail
+# Fields and names are matched as ASCII, whatever the caller's locale.
+export LC_ALL=C
 source "$(dirname "$0")/clients.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
