@@ -2,7 +2,8 @@
 # packaging/build-packages.sh builds the kinds of package it is asked for, or each whose tools
 # are found, and stops before building, naming what to install, where it cannot: over a table
 # of cases, each with a PATH that holds stand-ins for some of the tools. A case that gets past
-# the check stops at the tarball, which does not exist.
+# the check stops at the tarball, which does not exist, in a folder whose path holds a letter other
+# than ASCII, as a source or build folder's may, which cp quotes in the C locale.
 # Usage: distribution_kinds_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 script=$1/packaging/build-packages.sh work=$2
@@ -15,7 +16,7 @@ case_() { # NAME TOOLS STATUS PATTERN [KIND...]
   mkdir "$bin"
   for tool in basename bash cat cp mkdir mktemp rm tar; do ln -s "$(command -v "$tool")" "$bin/"; done
   for tool in $2; do printf '#!/bin/sh\nexit 0\n' >"$bin/$tool" && chmod +x "$bin/$tool"; done
-  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
+  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/café/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
   local matched=yes wanted=${4#no }
   grep -Eq -- "$wanted" <<<"$output" || matched=no
   if [[ $got != "$3" || $matched != "$([[ $4 == no\ * ]] && echo no || echo yes)" ]]; then
@@ -34,9 +35,10 @@ case_ deb_asked_for_without_dh 'dpkg-buildpackage rpmbuild' 1 "^The deb packages
 case_ a_kind_unknown 'dpkg-buildpackage dh rpmbuild' 2 "^build-packages.sh: no kind of package 'tgz': deb, rpm or auto$" tgz
 # Past the check, to the missing tarball: auto with one kind's tools, and a kind asked for with its own.
 case_ auto_with_rpmbuild_alone 'rpmbuild' 1 "^no deb packages: they need $deb_needs$"
-case_ auto_with_both 'dpkg-buildpackage dh rpmbuild' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'"
+stopped_at_the_tarball="^cp: cannot stat '.*/none\.tar\.gz'"
+case_ auto_with_both 'dpkg-buildpackage dh rpmbuild' 1 "$stopped_at_the_tarball"
 case_ auto_with_both_says_nothing_missing 'dpkg-buildpackage dh rpmbuild' 1 "no (no deb|no rpm|cannot be made)"
-case_ deb_asked_for_with_its_tools 'dpkg-buildpackage dh' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'" deb
+case_ deb_asked_for_with_its_tools 'dpkg-buildpackage dh' 1 "$stopped_at_the_tarball" deb
 # A TMPDIR that does not exist gives way to /tmp: the script gets as far.
-tmp=$work/no-such-folder case_ tmpdir_missing 'dpkg-buildpackage dh' 1 "^cp: cannot stat '[^']*/none\.tar\.gz'" deb
+tmp=$work/no-such-folder case_ tmpdir_missing 'dpkg-buildpackage dh' 1 "$stopped_at_the_tarball" deb
 exit $status
