@@ -18,6 +18,13 @@ rm -rf "$work" && mkdir -p "$work"
 # runs its parts through a makefile that names the compiler unquoted.
 toolchain=$(mktemp -d)
 trap 'rm -rf "$toolchain"' EXIT
+# The compilers reached through wrapper scripts, as ccache's masquerade links reach them.
+mkdir "$toolchain/wrapped"
+for compiler in GCC GXX; do
+  printf '#!/bin/sh\nexec "%s" "$@"\n' "${!compiler}" >"$toolchain/wrapped/$compiler"
+  chmod +x "$toolchain/wrapped/$compiler"
+  declare "$compiler=$toolchain/wrapped/$compiler"
+done
 source "$(dirname "$0")/native_musl_toolchain.sh" "$toolchain" "$musl_lib" "$musl_include"
 source "$(dirname "$0")/../support/flags-for.sh"
 

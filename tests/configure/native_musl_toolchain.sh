@@ -2,7 +2,8 @@
 # Sourced: simulates native musl compilers, as Alpine has them, from this machine's GCC,
 # Clang and Debian's musl, in TOOLCHAIN_DIR; the one simulation the configure tests use. The system is a sysroot in Alpine's layout (headers
 # in usr/include; start files and libc.a in usr/lib; GCC's crt files and libgcc in
-# usr/lib/gcc/<triple>/<version>). Its GCC is a relocated copy of this machine's driver, so
+# usr/lib/gcc/<triple>/<version>). Its GCC is a relocated copy of this machine's driver, however
+# GCC and GXX reach it, so
 # that its install-relative folders lie inside the simulation rather than among glibc's; its
 # Clang is this machine's, aimed at the sysroot. Sets `triple`, `sysroot`, and the compilers
 # TOOLCHAIN_DIR/bin/$triple-gcc, -g++, -clang and -clang++, and $triple-g++-without-musl-dev,
@@ -26,10 +27,23 @@ done
 # normalises that to, as a cross toolchain for it would lay it out.
 ln -s "$triple" "$sysroot/usr/lib/gcc/x86_64-unknown-linux-musl"
 
+# The driver itself, not what reaches it (ccache's masquerade links, a wrapper script): the ELF
+# program of that machine and version in the bin folder of the prefix the compiler is installed in.
+driver_of() { # gcc|g++ COMPILER
+  local install candidate
+  install=$("$2" -print-search-dirs | sed -n 's/^install: //p')
+  for candidate in "$machine-$1-$version" "$1-$version" "$machine-$1" "$1"; do
+    candidate=$(readlink -f "$install/../../../../bin/$candidate") && [[ -f $candidate ]] || continue
+    [[ $(head -c 4 "$candidate") == $'\x7fELF' && $("$candidate" -dumpversion) == "$version" &&
+      $("$candidate" -dumpmachine) == "$machine" ]] && { echo "$candidate"; return; }
+  done
+  echo "native_musl_toolchain.sh: no $1 driver of $machine $version beside $install" >&2
+  return 1
+}
 relocated=$toolchain/gcc
 mkdir -p "$relocated/bin" "$relocated/lib/gcc/$machine/$version"
-cp "$(readlink -f "$GCC")" "$relocated/bin/gcc"
-cp "$(readlink -f "$GXX")" "$relocated/bin/g++"
+cp "$(driver_of gcc "$GCC")" "$relocated/bin/gcc"
+cp "$(driver_of g++ "$GXX")" "$relocated/bin/g++"
 for f in include crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a libgcc_eh.a libstdc++.a libsupc++.a; do
   [[ -e $gcc_files/$f ]] && ln -s "$gcc_files/$f" "$relocated/lib/gcc/$machine/$version/$f"
 done
