@@ -80,8 +80,8 @@ case $step in
 esac
 configure_args=("$@" -DCMAKE_BUILD_TYPE="$config" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DGREETER_NUMKIT_MAINTAINER="$MAINTAINER")
-# Nothing set by the builder: the packages take their time from the sources.
-unset SOURCE_DATE_EPOCH
+# The builder's SOURCE_DATE_EPOCH, where it exports one, is every builder's, as it is the
+# fixture's packages': it wins for every artefact. Unset, they take their time from the sources.
 
 rm -rf "$work" && mkdir -p "$work"
 # The unprivileged builder's folder, with its own HOME and TMPDIR, which it can reach and write.

@@ -5,15 +5,17 @@
 # later (a record whose newest entry is dated tomorrow already). Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
 # its consumers see, every package with its name and fields, the same bytes from two builders
-# (whose files are older than the release day), the man pages.
+# (whose files are older than the release day), the man pages, with a SOURCE_DATE_EPOCH exported.
 # The copy is made and built once (bump); then each check runs its tests there, side by side.
 # Usage: CMAKE=cmake version_bump_test.sh bump SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 #        CTEST=ctest version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
 if [[ $1 == check ]]; then
   # Side by side, as the suite runs them; two builders are enough to see files older than the
-  # release day keep the bytes.
-  BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" -R "$3"
+  # release day keep the bytes. With a SOURCE_DATE_EPOCH exported, as packagers and
+  # reproducibility tools export one: the caller's, or a day after the release's date, which
+  # must win for every artefact in every builder.
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cat "$2/source-date-epoch")} BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" -R "$3"
   exit
 fi
 source_dir=$2 work=$3
@@ -30,6 +32,7 @@ after=$(date -u -d "$(sed -n '1s/^[^ ]* //p' "$source/CHANGELOG") + 1 day" +%F)
 [[ $after < "$day" ]] || day=$after
 printf '%s %s\n  * The next release.\n\n%s\n' "$next" "$day" "$(cat "$source/CHANGELOG")" >"$source/CHANGELOG"
 echo "bumped $version to $next, dated $day"
+date -u -d "$day + 1 day" +%s >"$work/source-date-epoch"
 
 # Only what the packages hold is built: cpack, which the package tests run side by side,
 # then installs it as it is, rather than each building the test programs in one folder.
