@@ -71,25 +71,34 @@ else
 fi
 
 # The fixture, as a user sees its tests.
-# One run of the tests matching PATTERN, with CI as given: each must end as OUTCOME.
-runs=0
+# One run of the tests matching PATTERN, with CI as given: each must end as OUTCOME. The runs go
+# side by side, then each is judged.
+runs=()
 expect() { # PATTERN CI OUTCOME [REASON]
-  local log=$work/run-$((++runs)).log
-  CI=$2 "$CTEST" --test-dir "$fixture" "${config_args[@]}" -R "$1" -V >"$log" 2>&1 || true
+  local log=$work/run-${#runs[@]}.log
+  CI=$2 "$CTEST" --test-dir "$fixture" "${config_args[@]}" -R "$1" -V >"$log" 2>&1 &
+  runs+=("$!") patterns+=("$1") cis+=("$2") outcomes+=("$3") reasons+=("${4-}") logs+=("$log")
+}
+judge() { # PATTERN CI OUTCOME REASON LOG
   local results
-  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" | sed -E 's/ +[0-9.]+ sec$//; s/.*\.\.\.+ *//; s/^\*+//; s/ .*//')
+  results=$(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$5" | sed -E 's/ +[0-9.]+ sec$//; s/.*\.\.\.+ *//; s/^\*+//; s/ .*//')
   if [[ -z $results || -n $(grep -v -x "$3" <<<"$results") ]]; then
     fail "$1 with CI=${2:-unset}: ended $(echo $results), expected $3"
-  elif [[ -n ${4-} ]] && ! grep -qF "$4" "$log"; then
+  elif [[ -n $4 ]] && ! grep -qF "$4" "$5"; then
     fail "$1 with CI=${2:-unset}: the reason '$4' is not shown"
   else
     echo "$1 with CI=${2:-unset}: $3"
   fi
 }
+patterns=() cis=() outcomes=() reasons=() logs=()
 expect '^fixture\.needs_what_is_missing$' '' Skipped "needs a tool this machine lacks"
 expect '^fixture\.Fixture\.CannotRunHere$' '' Skipped "the fixture cannot run here"
 expect '^fixture\.(needs_what_is_missing|Fixture\.CannotRunHere)$' true Failed "not run in CI"
 expect '^fixture\.hangs$' '' Timeout
 expect '^fixture\.cases_run_whole$' '' Failed
 expect '^fixture\.Fixture\.Runs$' true Passed
+for i in "${!runs[@]}"; do
+  wait "${runs[i]}" || true
+  judge "${patterns[i]}" "${cis[i]}" "${outcomes[i]}" "${reasons[i]}" "${logs[i]}"
+done
 exit $status
