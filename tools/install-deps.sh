@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Installs what greeter and numkit need on Debian and Ubuntu, from tools/dependencies.txt: with
-# `build`, what building them needs alone; else everything, for the tests, the benchmarks and
-# CI too. Quick, and changes nothing, when it is all there. On Fedora and Arch (and systems
+# `build`, what building them needs alone; with no argument, what the tests and benchmarks use
+# too; with `ci`, CI's own tools besides. Quick, and changes nothing, when it is all there. On Fedora and Arch (and systems
 # like them) it checks that their packages are installed, exits 0 when they are, and names
 # those missing otherwise; elsewhere it names what to install and exits 1.
-# Usage: install-deps.sh [--list] [build]; --list prints the packages, by this system's names
+# Usage: install-deps.sh [--list] [build | ci]; --list prints the packages, by this system's names
 # (Debian's elsewhere), one a line.
 # INSTALL_DEPS_OS_RELEASE names the os-release file to read (default /etc/os-release).
 set -euo pipefail
-usage() { echo "usage: install-deps.sh [--list] [build]" >&2; exit 2; }
-list=false only=
+usage() { echo "usage: install-deps.sh [--list] [build | ci]" >&2; exit 2; }
+list=false only= ci=false
 for argument; do
   case $argument in
     --list) list=true ;;
     build) only=build ;;
+    ci) ci=true ;;
     *) usage ;;
   esac
 done
+[[ -z $only ]] || ! $ci || usage
 
 os_release=${INSTALL_DEPS_OS_RELEASE:-/etc/os-release}
 distribution= release=
@@ -42,6 +44,7 @@ while read -r -a row; do
   [[ ${#row[@]} -eq 0 || ${row[0]} == \#* ]] && continue
   [[ ${row[1]} != cmake ]] || cmake_version=${row[4]}
   [[ -z $only || ${row[0]} == "$only" ]] || continue
+  [[ ${row[0]} != ci ]] || $ci || continue
   [[ ${row[5]} == - || ($system == debian && ,${row[5]}, == *,"$release",*) ]] || continue
   if [[ ${row[column - 1]} != - ]]; then
     IFS=, read -r -a names <<<"${row[column - 1]}"
@@ -50,6 +53,7 @@ while read -r -a row; do
 done <"$here/dependencies.txt"
 what="the build, tests and benchmarks need"
 [[ -z $only ]] || what="the build needs"
+! $ci || what="the build, tests, benchmarks and CI need"
 
 if $list; then
   printf '%s\n' "${packages[@]}"

@@ -58,7 +58,7 @@ END
 chmod +x "$stand_ins"/{dpkg-query,rpm,pacman,cmake,apt-get,apt-cache,sudo,id}
 
 # The packages of each system, by its names, and of the build alone.
-list() { # OS_RELEASE [build]
+list() { # OS_RELEASE [build | ci]
   printf '%b\n' "$1" >"$work/os-release"
   INSTALL_DEPS_OS_RELEASE=$work/os-release bash "$script" --list ${2-}
 }
@@ -153,10 +153,18 @@ candidates=("cmake 3.18.4-2+deb11u1")
 case_ cmake_of_debian_11 'ID=debian\nVERSION_ID="11"' 3.18.4 0 sudo 'cmake unknown ok not-installed' 1 \
   'CMake 3.18, this release.s, is too old: 3.25 or newer is needed. Nothing installed' "$update"
 candidates=()
-# Some tools are Debian 12's alone.
-[[ " $(list 'ID=debian\nVERSION_ID="12"' | tr '\n' ' ') " == *" clang-16 "* &&
-  " $(list 'ID=debian\nVERSION_ID="13"' | tr '\n' ' ') " != *" clang-16 "* ]] ||
+# Some of CI's tools are Debian 12's alone.
+[[ " $(list 'ID=debian\nVERSION_ID="12"' ci | tr '\n' ' ') " == *" clang-16 "* &&
+  " $(list 'ID=debian\nVERSION_ID="13"' ci | tr '\n' ' ') " != *" clang-16 "* ]] ||
   { echo "FAIL: clang-16 is not listed for Debian 12 alone"; status=1; }
+# The README's test command installs what the tests and benchmarks use, none of CI's own tools,
+# which `ci` adds.
+for p in debootstrap makepkg pacman-package-manager libarchive-tools zstd mold clang-16 libclang-rt-16-dev g++-11; do
+  [[ " $(list 'ID=debian\nVERSION_ID="12"' | tr '\n' ' ') " != *" $p "* ]] ||
+    { echo "FAIL: $p, CI's own, is installed for the tests"; status=1; }
+  [[ " $(list 'ID=debian\nVERSION_ID="12"' ci | tr '\n' ' ') " == *" $p "* ]] || { echo "FAIL: ci does not list $p"; status=1; }
+done
+[[ " ${packages[*]} " == *" libbenchmark-dev "* ]] || { echo "FAIL: the benchmarks' library is not installed"; status=1; }
 # Without musl greeter builds all the same, on the system's C library, as the message says.
 arguments=(build)
 case_ build_user_without_sudo_or_musl "$debian" 3.25.1 1000 no-sudo 'musl-tools unknown ok not-installed' 0 \
