@@ -5,16 +5,17 @@
 # later (a record whose newest entry is dated tomorrow already). Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
 # its consumers see, every package with its name and fields, the same bytes from two builders
-# (whose files are older than the release day), the man pages, with a SOURCE_DATE_EPOCH exported.
+# (whose files are older than the release day), the man pages, with a SOURCE_DATE_EPOCH exported
+# that lies after the release day.
 # The copy is made and built once (bump); then each check runs its tests there, side by side.
 # Usage: CMAKE=cmake version_bump_test.sh bump SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
 #        CTEST=ctest version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
 if [[ $1 == check ]]; then
-  # Side by side, as the suite runs them; two builders are enough to see files older than the
-  # release day keep the bytes. With a SOURCE_DATE_EPOCH exported, as packagers and
+  # Side by side, as the suite runs them, with a SOURCE_DATE_EPOCH exported, as packagers and
   # reproducibility tools export one: the caller's, or a day after the release's date, which
-  # must win for every artefact in every builder.
+  # must win for every artefact in every builder. Two builders are enough to see files older
+  # than it, as every file made today is, keep the bytes.
   SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cat "$2/source-date-epoch")} BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" -R "$3"
   exit
 fi
