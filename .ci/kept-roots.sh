@@ -31,14 +31,15 @@ remove() { # FOLDER
   unmount "$1" && rm -rf --one-file-system "$1"
 }
 
-# Runs COMMAND... holding the cache's lock.
+# Runs COMMAND... holding the cache's lock, with errexit as the caller has it: a failed step ends
+# the run there, and its end lets the lock go (a `|| status=$?` here turned errexit off inside
+# COMMAND, so that a failed copy still marked a partial root as made).
 locked() {
-  local lock status=0
+  local lock
   exec {lock}>"$cache/.lock"
   flock "$lock"
-  "$@" || status=$?
+  "$@"
   exec {lock}>&-
-  return $status
 }
 
 # $cache/NAME, a debootstrap --variant=VARIANT of SUITE, made where it is missing or a week
