@@ -68,12 +68,16 @@ if ((EUID == 0)); then
     [[ -e $shared/greeter-numkit-test.theirs ]] || fail "another user's folder was removed"
     # The root's folder is restored as old, as the first run took it for its own leftover.
     mkdir -p "$shared/greeter-numkit-test.roots" && touch -d '-2 minutes' "$shared/greeter-numkit-test.roots"
-    TMPDIR=$shared "${as_nobody[@]}" env HOME=/nonexistent bash "$isolated" true {held}>&- ||
+    # Its copy of isolated.sh, which nobody can read wherever the sources lie.
+    mkdir -p "$work/copy/tests/support" "$work/copy/tools"
+    cp "$isolated" "$work/copy/tests/support/" && cp "$(dirname "$0")/../../tools/private-folder.sh" "$work/copy/tools/"
+    chmod -R a+rX "$work/copy"
+    TMPDIR=$shared "${as_nobody[@]}" env HOME=/nonexistent bash "$work/copy/tests/support/isolated.sh" true {held}>&- ||
       fail "another user's run beside root's folder failed"
     [[ -e $shared/greeter-numkit-test.roots && -e $shared/greeter-numkit-test.going ]] ||
       fail "another user's run removed root's folders"
     exec {held}>&-
-    rm -rf "$shared"
+    rm -rf "$shared" "$work/copy"
     chmod 700 "$work"
   else
     echo "other users' folders: not checked, since $shared is out of reach of nobody"
