@@ -117,6 +117,8 @@ if (($(id -u) != 0)); then
     exit 1
   fi
   as_root=(sudo)
+  # Said before sudo asks for a password, so that the prompt comes explained.
+  echo "Missing: ${missing[*]}; sudo updates apt's lists and installs them"
 fi
 "${as_root[@]}" apt-get update
 unknown=()

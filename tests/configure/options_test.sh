@@ -203,13 +203,13 @@ case_numkit_overrides_every_kind() {
   flags_for "$GXX"
   expect configures "numkit: numkit.o is compiled without the builder's -fcf-protection=none -fno-pic -ftree-vectorize \
 -funroll-loops -fexceptions -ftoplevel-reorder -ftrapv -gsplit-dwarf -fwhole-program -Wa,--execstack, so that it keeps \
-its promises: its six names as they are, no library needed, no executable stack; the builder's -pg make a numkit.o that needs their runtime, which .package. refuses" -DGREETER_LIBC=system \
+its promises: its six names as they are, no library needed, no executable stack; the builder's -pg instrument numkit.o, which then needs their runtime and which .package. refuses" -DGREETER_LIBC=system \
     -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" \
     "-DCMAKE_CXX_FLAGS=-fcf-protection=none -fno-pic -ftree-vectorize -funroll-loops -fexceptions -ftoplevel-reorder \
 -ftrapv -gsplit-dwarf -fwhole-program -Wa,--execstack -pg"
 }
 case_numkit_measured() {
-  expect configures "numkit: the builder's --coverage make a numkit.o that needs their runtime, which .package. refuses" \
+  expect configures "numkit: the builder's --coverage instrument numkit.o, which then needs their runtime and which .package. refuses" \
     -DGREETER_LIBC=system -DCMAKE_CXX_FLAGS=--coverage
 }
 case_numkit_as_it_is() { expect configures "no numkit: numkit.o is compiled without" -DGREETER_LIBC=musl -DCMAKE_CXX_FLAGS=-O2; }
