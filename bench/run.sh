@@ -31,4 +31,9 @@ phase "numkit: my_pow against a multiply chain, the other functions against retu
 if ((${#numkit_args[@]})); then
   echo "--quick: a few iterations only; the times and ratios below mean nothing"
 fi
+# Google Benchmark 1.8 and newer take the minimum time with its unit, and warn of one without
+# it at every benchmark; 1.7 (Debian 12's) refuses the unit.
+if ((${#numkit_args[@]})) && "$bench/numkit_bench" --benchmark_min_time=0.001s --benchmark_filter='^$' >/dev/null 2>&1; then
+  numkit_args[0]=--benchmark_min_time=0.001s
+fi
 "$bench/numkit_bench" "${numkit_args[@]}"
