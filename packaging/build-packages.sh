@@ -6,7 +6,9 @@
 # found for auto, it stops before building, naming what to install. On a machine other than Fedora, rpmbuild takes fedora/macros.non-fedora for Fedora's macros
 # and does not look for Fedora's packages. The debug packages stay behind: the release is the
 # packages users install, which have the same bytes from any folder, user, day, time zone,
-# locale and umask, dated SOURCE_DATE_EPOCH, or the release day.
+# locale and umask, dated SOURCE_DATE_EPOCH, or the release day. What this run made, and only
+# that, is named in OUT_DIR/distribution-packages, one a line, and said at its end: OUT_DIR may
+# hold packages of earlier runs.
 # Usage: build-packages.sh TARBALL OUT_DIR [KIND...]
 # Environment: RELEASE_EPOCH (the release day), PACKAGER (the RPM packages' packager)
 set -euo pipefail
@@ -42,6 +44,7 @@ parent=${TMPDIR:-/tmp}
 work=$(mktemp -d "$parent/greeter-numkit-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out" "$work/source"
+rm -f "$out/distribution-packages"
 cp "$tarball" "$work/"
 tarball=$work/${tarball##*/}
 tar -C "$work/source" -xzf "$tarball"
@@ -57,7 +60,15 @@ debian_packages() {
   cp -R "$work/deb/packaging/debian" "$work/deb/debian"
   (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
     dpkg-buildpackage -b -us -uc)
-  find "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' -exec cp {} "$out/" \;
+  keep "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*'
+}
+# The packages that FIND_ARGUMENT... finds, copied to OUT_DIR and named in a list of this job's.
+keep() { # FIND_ARGUMENT...
+  local package
+  while IFS= read -r -d '' package; do
+    cp "$package" "$out/"
+    echo "${package##*/}" >>"$work/made.$BASHPID"
+  done < <(find "$@" -print0)
 }
 rpm_packages() {
   local fedora=()
@@ -74,7 +85,7 @@ rpm_packages() {
     --define "_build_id_links none" \
     --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" "$tarball"
-  find "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*' -exec cp {} "$out/" \;
+  keep "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*'
 }
 jobs=()
 if [[ " ${wanted[*]} " == *" deb "* ]]; then
@@ -89,4 +100,7 @@ status=0
 for job in "${jobs[@]}"; do
   wait "${job%%:*}" || { cat "$work/${job#*:}.log"; echo "${job#*:} failed" >&2; status=1; }
 done
-exit $status
+((status == 0)) || exit $status
+cat "$work"/made.* 2>/dev/null | LC_ALL=C sort >"$out/distribution-packages"
+echo "Made in $out:"
+sed 's/^/  /' "$out/distribution-packages"

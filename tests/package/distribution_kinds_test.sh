@@ -41,4 +41,23 @@ case_ auto_with_both_says_nothing_missing 'dpkg-buildpackage dh rpmbuild' 1 "no 
 case_ deb_asked_for_with_its_tools 'dpkg-buildpackage dh' 1 "$stopped_at_the_tarball" deb
 # A TMPDIR that does not exist gives way to /tmp: the script gets as far.
 tmp=$work/no-such-folder case_ tmpdir_missing 'dpkg-buildpackage dh' 1 "$stopped_at_the_tarball" deb
+# What a run made, and only that, is named and listed, beside a package an earlier run left:
+# with a dpkg-buildpackage that makes one package and its debug package.
+bin=$work/made
+mkdir -p "$bin" "$work/made-source/greeter-numkit-9/packaging/debian" "$work/made-out"
+for tool in basename bash cat cp find gzip mkdir mktemp rm sed sort tar; do ln -s "$(command -v "$tool")" "$bin/"; done
+printf '#!/bin/sh\nexit 0\n' >"$bin/dh"
+printf '#!/bin/sh\n: >../greeter_9-1_amd64.deb && : >../greeter-dbgsym_9-1_amd64.deb\n' >"$bin/dpkg-buildpackage"
+chmod +x "$bin/dh" "$bin/dpkg-buildpackage"
+tar -C "$work/made-source" -czf "$work/made-source/greeter-numkit-9.tar.gz" greeter-numkit-9
+: >"$work/made-out/greeter_8-1_amd64.deb"
+output=$(env -i PATH="$bin" TMPDIR=/tmp RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
+  "$work/made-out" deb 2>&1) || { printf 'FAIL: made: exit %s, output:\n%s\n' "$?" "$output"; status=1; }
+if [[ $(cat "$work/made-out/distribution-packages" 2>/dev/null) != greeter_9-1_amd64.deb ||
+  $output != *$'Made in '"$work/made-out:"$'\n  greeter_9-1_amd64.deb' ]]; then
+  printf 'FAIL: made: listed %s, said:\n%s\n' "$(cat "$work/made-out/distribution-packages" 2>/dev/null)" "$output"
+  status=1
+else
+  echo "made: what the run made is named and listed, and an earlier run's package is not"
+fi
 exit $status

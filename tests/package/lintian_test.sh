@@ -8,7 +8,9 @@ set -euo pipefail
 export LC_ALL=C
 lintian=$1 packages=$2 version=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
-debs=("$packages"/*_"${version}"_amd64.deb)
+# What distribution_packages made, as it names them: the build folder may hold older packages.
+debs=()
+while IFS= read -r deb; do debs+=("$packages/$deb"); done < <(grep '\.deb$' "$packages/distribution-packages")
 accepts() { "$lintian" --fail-on error,warning --display-info "$@"; }
 
 # And refuses greeter's package without the overrides of its own mistake about a static PIE,

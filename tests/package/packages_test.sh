@@ -19,7 +19,8 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 "$CMAKE" -DCONFIG="$CONFIG" -DOUT_DIR="$WORK/packages" -P "$BUILD_DIR/package.cmake" >/dev/null
 made=$(cd "$WORK/packages" && find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort)
 [[ $made == "greeter-numkit-$VERSION-Linux-x86_64.tar.gz" ]] || fail "the packages made are: $made"
-debs=$(cd "$BUILD_DIR" && ls -- *_"${PACKAGE_VERSION}"_amd64.deb)
+# What distribution_packages made, as it names them: the build folder may hold older packages.
+debs=$(grep '\.deb$' "$BUILD_DIR/distribution-packages" || true)
 [[ $debs == "$(printf '%s\n' "greeter_${PACKAGE_VERSION}_amd64.deb" "numkit-dev_${PACKAGE_VERSION}_amd64.deb")" ]] || fail "the Debian packages made are: $debs"
 
 tarball=$WORK/packages/greeter-numkit-$VERSION-Linux-x86_64.tar.gz

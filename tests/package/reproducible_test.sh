@@ -41,8 +41,10 @@ modes() { (cd "$1" && find . -type f -printf '%m %p\n' | LC_ALL=C sort); }
 structure() { "$PYTHON" "$(dirname "$0")/artefact_structure.py" "$1" "$VERSION" "$PACKAGE_VERSION" "$MAINTAINER" "$source_dir/LICENSE" "$READELF"; }
 compare() {
   local builds status
-  # The first builder's Debian and RPM packages are the fixture's.
-  find "$PACKAGES_DIR" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$work/made/0/packages/" \;
+  # The first builder's Debian and RPM packages are the fixture's, those it names.
+  while IFS= read -r package; do
+    cp "$PACKAGES_DIR/$package" "$work/made/0/packages/"
+  done <"$PACKAGES_DIR/distribution-packages"
   builds=("$work"/made/*)
   status=0
   while IFS= read -r f; do
@@ -134,7 +136,9 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
       "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" &&
       if ((${#builds[@]})); then
         "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
-          find "$build" -maxdepth 1 \( -name '*.deb' -o -name '*.rpm' \) -exec cp {} "$build/packages/" \;
+          while IFS= read -r package; do
+            cp "$build/$package" "$build/packages/"
+          done <"$build/distribution-packages"
       fi
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
   echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"

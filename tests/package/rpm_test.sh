@@ -14,7 +14,8 @@ source "$(dirname "$0")/clients.sh"
 rm -rf "$WORK" && mkdir -p "$WORK"
 packages=$BUILD_DIR
 greeter=greeter-$PACKAGE_VERSION.x86_64.rpm numkit=numkit-devel-$PACKAGE_VERSION.x86_64.rpm
-made=$(find "$packages" -maxdepth 1 -name "*-$PACKAGE_VERSION.x86_64.rpm" -printf '%P\n' | LC_ALL=C sort)
+# What distribution_packages made, as it names them: the build folder may hold older packages.
+made=$(grep '\.rpm$' "$packages/distribution-packages" || true)
 [[ $made == "$(printf '%s\n' "$greeter" "$numkit")" ]] || fail "the RPM packages made are: $made"
 # In the C locale: rpm prints dates in the builder's, and the expected values are written in C's;
 # rpm prints the changelog's dates in local time, and they are written at 12:00 UTC, so in UTC.
