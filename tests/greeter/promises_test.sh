@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # greeter/promises.sh, the build's check of greeter, over a table of programs, each a copy: the
 # built greeter passes; a dynamically linked program, a static program that is no PIE, a
-# static PIE that prints nothing or is killed, and greeter linked with -z lazy or -z execstack
-# after its own flags are each refused in one line that names the promise, and removed, so
-# that no later build takes them for done.
-# Usage: promises_test.sh PROMISES READELF GREETER LIBC BASELINE STATIC_PROGRAM LAZY EXECSTACK KILLED
+# static PIE that prints nothing or is killed, and greeter linked after its own flags with -z
+# lazy, -z execstack, -z norelro or a shared library are each refused in one line that names
+# the promise, and removed, so that no later build takes them for done; linked with packed
+# relocations, it is refused on musl, whose start-up cannot apply them, and served on glibc.
+# Usage: promises_test.sh PROMISES READELF GREETER LIBC BASELINE STATIC_PROGRAM KILLED LINKED_PREFIX
+# (LINKED_PREFIX: greeter linked with -z FLAG is LINKED_PREFIXFLAG)
 set -euo pipefail
-promises=$1 readelf=$2 greeter=$3 libc=$4 baseline=$5 static=$6 lazy=$7 execstack=$8 killed=$9
+promises=$1 readelf=$2 greeter=$3 libc=$4 baseline=$5 static=$6 killed=$7 linked=$8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -28,6 +30,14 @@ case_ dynamic "$(type -P true)" 1 "$promise starting with no loader: it names an
 case_ not_a_pie "$static" 1 "$promise an ELF64 x86-64 static PIE: ELF64, EXEC"
 case_ silent "$baseline" 1 "$promise writing hello world and exiting 0: status 0 and output nothing$"
 case_ killed "$killed" 1 "$promise writing hello world and exiting 0: killed by SIGILL$"
-case_ lazy "$lazy" 1 "$promise full RELRO: no BIND_NOW, so its GOT is bound lazily and stays writable$"
-case_ execstack "$execstack" 1 "$promise a stack that is not executable: GNU_STACK RWE$"
+case_ lazy "${linked}lazy" 1 "$promise full RELRO: no BIND_NOW, so its GOT is bound lazily and stays writable$"
+case_ execstack "${linked}execstack" 1 "$promise a stack that is not executable: GNU_STACK RWE$"
+case_ norelro "${linked}norelro" 1 "$promise RELRO: no GNU_RELRO segment$"
+case_ needing "${linked}needing" 1 "$promise needing no shared library: it needs libnumkit_shared.so "
+if [[ $libc == musl ]]; then
+  case_ packed "${linked}pack-relative-relocs" 1 \
+    "$promise relocations musl's start-up applies: packed relocations \(DT_RELR\), which the builder's linker kept$"
+else
+  case_ packed "${linked}pack-relative-relocs" 0 '^$'
+fi
 exit $status

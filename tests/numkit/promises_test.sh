@@ -5,7 +5,8 @@
 # line that names that promise. Then the instrumented build's line that lets it pass, and the
 # C program's run: a wrong result and a crash, named by its signal, both fail.
 # Usage: promises_test.sh PROMISES SHIPPED_OBJECT
-# Environment: NUMKIT_SOURCE INCLUDE_DIR GXX OPTIONS (numkit's options for GCC) READELF OBJDUMP
+# Environment: NUMKIT_SOURCE INCLUDE_DIR GXX OPTIONS (numkit's options for GCC) READELF OBJDUMP, and
+# CC and PROMISES_C, the C program the build calls the object from
 set -euo pipefail
 promises=$1 shipped=$2
 work=$(mktemp -d)
@@ -34,6 +35,12 @@ judge() { # NAME STATUS PATTERN LINES COMMAND...
 # One case: an object, the exit status, a pattern for the one line said, and SAY where given.
 case_() { judge "$1" "$3" "$4" one sh "$promises" "$READELF" "$OBJDUMP" "$2" ${5:+"$5"}; }
 sed 's/int32_t global_int = 2;/int32_t global_int = 3;/' "$NUMKIT_SOURCE" >"$work/other_data.cpp"
+sed 's/char an_array\[6\] = "abcde";/char an_array[6] = "abcdf";/' "$NUMKIT_SOURCE" >"$work/other_array.cpp"
+{ cat "$NUMKIT_SOURCE"; echo 'extern "C" __attribute__((weak)) int32_t numkit_extra(void) { return 0; }'; } >"$work/extra_name.cpp"
+sed 's/int32_t half = 21;/int32_t half = 20;/' "$NUMKIT_SOURCE" >"$work/wrong_result.cpp"
+# A triple that writes through a null pointer: the C program that calls it crashes.
+sed 's/\*value = static_cast<int32_t>(v + 2 \* v);/*static_cast<int32_t* volatile>(nullptr) = static_cast<int32_t>(v);/' \
+  "$NUMKIT_SOURCE" >"$work/crashing.cpp"
 "$GXX" -shared -o "$work/shared.o" "$shipped"
 promise="^numkit.o breaks its promise of"
 case_ shipped "$shipped" 0 '^$'
@@ -48,17 +55,27 @@ case_ vectorised "$(compiled "$NUMKIT_SOURCE" "-O2 -ftree-loop-vectorize -fvect-
 case_ large_model "$(compiled "$NUMKIT_SOURCE" "-O0 -mcmodel=large")" 1 "$promise needing no library: it refers to _GLOBAL_OFFSET_TABLE_$"
 case_ sections "$(compiled "$NUMKIT_SOURCE" "-O2 -ffunction-sections")" 1 "$promise its six names .*: return_five FUNC DEFAULT in .text.return_five"
 case_ other_data "$(compiled "$work/other_data.cpp" -O2)" 1 "$promise global_int initially 2: bytes 03000000$"
+case_ other_array "$(compiled "$work/other_array.cpp" -O2)" 1 "$promise an_array initially \"abcde\": bytes 616263646600$"
+case_ extra_name "$(compiled "$work/extra_name.cpp" -O2)" 1 "$promise its six names .*, numkit_extra FUNC DEFAULT in .text$"
 case_ shared_library "$work/shared.o" 1 "$promise an ELF64 x86-64 relocatable: ELF64, DYN"
 case_ instrumented "$(compiled "$NUMKIT_SOURCE" "-O2 --coverage")" 0 \
   "^numkit: the builder's --coverage instrument it, so numkit.o does not keep its promise of needing no library: it refers to __gcov" \
   "the builder's --coverage instrument it"
 
-# The C program's run: a wrong result it names itself, a crash is named for it.
-run() { judge "$1" "$3" "$4" any sh "$promises" --run "$2"; } # NAME PROGRAM STATUS PATTERN
-printf '#!/bin/sh\necho "numkit.o breaks its promise of triple, wrapping, called from C" >&2\nexit 1\n' >"$work/wrong"
-printf '#!/bin/sh\nkill -SEGV $$\n' >"$work/crash"
-chmod +x "$work/wrong" "$work/crash"
-run passes true 0 '^$'
-run wrong_result "$work/wrong" 1 "^numkit.o breaks its promise of triple, wrapping, called from C$"
-run crash "$work/crash" 1 "numkit.o breaks its promise of working from C: a C program that calls it ended by SIGSEGV$"
+# The C program's run, promises.c built as the build builds it against each object: the shipped
+# one passes, a wrong value it names itself, a crash is named for it.
+run() { # NAME OBJECT STATUS PATTERN
+  "$CC" -std=c99 -O1 -ffreestanding -fno-stack-protector -fno-lto -fno-pie -nostdlib -static -I"$INCLUDE_DIR" \
+    "$PROMISES_C" "$2" -o "$work/$1"
+  judge "$1" "$3" "$4" any sh "$promises" --run "$work/$1"
+}
+run passes "$shipped" 0 '^$'
+run wrong_data "$(compiled "$work/other_data.cpp" -O2)" 1 \
+  "^numkit.o breaks its promise of global_int 2 and an_array \"abcde\", called from C$"
+run wrong_array "$(compiled "$work/other_array.cpp" -O2)" 1 \
+  "^numkit.o breaks its promise of global_int 2 and an_array \"abcde\", called from C$"
+run wrong_result "$(compiled "$work/wrong_result.cpp" -O2)" 1 \
+  "^numkit.o breaks its promise of meaning_of_life\\(\\) == 42, called from C$"
+run crash "$(compiled "$work/crashing.cpp" -O2)" 1 \
+  "numkit.o breaks its promise of working from C: a C program that calls it ended by SIGSEGV$"
 exit $status
