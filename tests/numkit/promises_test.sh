@@ -2,7 +2,8 @@
 # numkit/promises.sh, the build's check of numkit.o, over a table of objects: the shipped one
 # passes, and numkit.cpp compiled as the build compiles it, then with a flag after numkit's
 # options that breaks one promise each, or from a copy whose data differ, is refused in one
-# line that names that promise. Then the instrumented build's line that lets it pass, and the
+# line that names that promise (GCC 14 adds a -fcf-protection to the one before it, so a case
+# that asks for less says none first). Then the instrumented build's line that lets it pass, and the
 # C program's run: a wrong result and a crash, named by its signal, both fail.
 # Usage: promises_test.sh PROMISES SHIPPED_OBJECT
 # Environment: NUMKIT_SOURCE INCLUDE_DIR GXX OPTIONS (numkit's options for GCC) READELF OBJDUMP, and
@@ -47,7 +48,7 @@ case_ shipped "$shipped" 0 '^$'
 case_ as_built "$(compiled "$NUMKIT_SOURCE" -O2)" 0 '^$'
 case_ manual_endbr "$(compiled "$NUMKIT_SOURCE" "-O2 -mmanual-endbr")" 1 "$promise IBT, as its note says: return_five starts with "
 case_ no_cet "$(compiled "$NUMKIT_SOURCE" "-O2 -fcf-protection=none")" 1 "$promise the CET marking IBT and SHSTK: no x86 feature note$"
-case_ ibt_alone "$(compiled "$NUMKIT_SOURCE" "-O2 -fcf-protection=branch")" 1 "$promise the CET marking IBT and SHSTK: IBT$"
+case_ ibt_alone "$(compiled "$NUMKIT_SOURCE" "-O2 -fcf-protection=none -fcf-protection=branch")" 1 "$promise the CET marking IBT and SHSTK: IBT$"
 case_ execstack "$(compiled "$NUMKIT_SOURCE" "-O2 -Wa,--execstack")" 1 "$promise a stack that is not executable: .note.GNU-stack asks for an executable one \\(X\\)$"
 case_ unrolled "$(compiled "$NUMKIT_SOURCE" "-O2 -funroll-loops")" 1 "$promise my_pow's one scalar multiplication a step: ([2-9]|[1-9][0-9]+) imul"
 case_ vectorised "$(compiled "$NUMKIT_SOURCE" "-O2 -ftree-loop-vectorize -fvect-cost-model=unlimited")" 1 \
