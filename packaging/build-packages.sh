@@ -79,8 +79,9 @@ rpm_packages() {
   # makes as it packs, dated that day.
   mkdir -p "$work/rpm/tmp"
   # With Fedora's own compiler, GCC, whatever CC the caller names: Clang would record Fedora's
-  # -grecord-gcc-switches as its whole command line, this random folder's paths among it.
-  env -u CC -u CXX rpmbuild -tb --without check "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
+  # -grecord-gcc-switches as its whole command line, this random folder's paths among it. rpm's
+  # OpenMP threads wait without spinning: the same packages, less than two thirds of the CPU.
+  env -u CC -u CXX OMP_WAIT_POLICY=PASSIVE rpmbuild -tb --without check "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
     --define "packager ${PACKAGER:-}" \
     --define "_build_id_links none" \
     --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
