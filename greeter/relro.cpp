@@ -18,27 +18,25 @@ void apply_relro()
 {
     const auto header = reinterpret_cast<uintptr_t>(&__ehdr_start);
     const auto* segments = reinterpret_cast<const Elf64_Phdr*>(header + __ehdr_start.e_phoff);
-    // The linker may place the image at any base: where it was loaded against the addresses it
-    // was linked at is read from the first loaded segment, which holds the ELF header.
-    uintptr_t bias = 0;
-    bool loaded = false;
-    const Elf64_Phdr* relro = nullptr;
+    // Where the image was loaded against the addresses it was linked at, which a linker may
+    // have placed anywhere (--image-base): from the program headers' own entry, which comes
+    // first where there is one, else from the first loaded segment, which holds the header.
+    const Elf64_Phdr* first = segments;
+    if (first->p_type != PT_PHDR)
+        while (first->p_type != PT_LOAD)
+            ++first;
+    const uintptr_t bias =
+        header + (first->p_type == PT_PHDR ? __ehdr_start.e_phoff : first->p_offset) - first->p_vaddr;
     for (unsigned i = 0; i < __ehdr_start.e_phnum; ++i) {
-        if (segments[i].p_type == PT_LOAD && !loaded) {
-            bias = header + segments[i].p_offset - segments[i].p_vaddr;
-            loaded = true;
-        } else if (segments[i].p_type == PT_GNU_RELRO) {
-            relro = &segments[i];
+        if (segments[i].p_type != PT_GNU_RELRO)
+            continue;
+        // Both ends rounded down, as glibc does: the last partial page is shared with .data.
+        const uintptr_t start = (bias + segments[i].p_vaddr) & page_mask;
+        const uintptr_t end = (bias + segments[i].p_vaddr + segments[i].p_memsz) & page_mask;
+        // A greeter that runs with RELRO writable breaks a promise, so it does not run.
+        if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0) {
+            report_error("cannot make RELRO read-only", errno);
+            _exit(127);
         }
-    }
-    if (relro == nullptr)
-        return;
-    // Both ends rounded down, as glibc does: the last partial page is shared with .data.
-    const uintptr_t start = (bias + relro->p_vaddr) & page_mask;
-    const uintptr_t end = (bias + relro->p_vaddr + relro->p_memsz) & page_mask;
-    // A greeter that runs with RELRO writable breaks a promise, so it does not run.
-    if (end > start && mprotect(reinterpret_cast<void*>(start), end - start, PROT_READ) != 0) {
-        report_error("cannot make RELRO read-only", errno);
-        _exit(127);
     }
 }

@@ -11,7 +11,7 @@ greeter=$1 baseline=$2 strip=$3 valgrind=$4 libc=$5 config=$6
 # The budgets sit a little above what greeter adds today, which this test prints; printf in
 # place of puts exceeds them on both C libraries.
 case $libc in
-  musl) size_budget=9000 instruction_budget=640 unoptimised_instruction_budget=760 ;;
+  musl) size_budget=9000 instruction_budget=640 unoptimised_instruction_budget=740 ;;
   system) size_budget=8192 instruction_budget=1150 unoptimised_instruction_budget=1150 ;;
   *) echo "FAIL: no budget for C library '$libc'"; exit 1 ;;
 esac
