@@ -325,9 +325,9 @@ case_numkit_flags_past_the_driver_in_the_compiler() {
 # And what both are served with: built, checked by the build, and greeter run.
 case_served_compiler_arguments_and_whole_program() {
   flags_for "$GXX"
-  expect configures "greeter: built without the builder's -fwhole-program.*numkit.o is compiled without the builder's \
--Wa,--execstack -fwhole-program" -DGREETER_LIBC=musl -DCMAKE_C_COMPILER="$GCC" "-DCMAKE_CXX_COMPILER=$GXX;-Wa,--execstack" \
-    -DCMAKE_CXX_FLAGS=-fwhole-program
+  expect configures "greeter: built without the builder's -fwhole-program.*greeter: built without the builder's -mabi=ms.*\
+numkit.o is compiled without the builder's -Wa,--execstack -fwhole-program -mabi=ms" -DGREETER_LIBC=musl \
+    -DCMAKE_C_COMPILER="$GCC" "-DCMAKE_CXX_COMPILER=$GXX;-Wa,--execstack" "-DCMAKE_CXX_FLAGS=-fwhole-program -mabi=ms"
   "$CMAKE" --build "$build" --config Release --target greeter numkit >"$build.log" 2>&1 ||
     { cat "$build.log"; fail "greeter and numkit.o did not build"; }
   [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"

@@ -2,10 +2,11 @@
 # numkit.o keeps its whole contract whatever flags a builder adds: numkit.cpp compiled as the
 # build compiles it, the builder's flags first and numkit's own options after them, under each
 # flag set of a table, alone and all at once, then checked by the object tests, with a shared
-# library made from it, and by the build's own check (PROMISES).
+# library made from it, and by the build's own check (PROMISES), which runs a C program
+# (PROMISES_C) that calls it.
 # Usage: builder_flags_test.sh OBJECT_TEST gcc|clang
 # Environment: NUMKIT_SOURCE INCLUDE_DIR CXX (the compiler) OPTIONS (numkit's options for it)
-# CC (which makes the shared library), PROMISES READELF OBJDUMP.
+# CC (which makes the shared library and the C program), PROMISES PROMISES_C READELF OBJDUMP.
 set -euo pipefail
 object_test=$1 compiler=$2
 work=$(mktemp -d)
@@ -34,7 +35,7 @@ for choice in skip used-gpr-arg used-arg all-gpr-arg all-arg used-gpr all-gpr us
   fi
 done
 case $compiler in
-  gcc) flag_sets+=("-Wa,--execstack" "-fwhole-program" "-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder" "-fsanitize-coverage=trace-pc,trace-cmp"
+  gcc) flag_sets+=("-Wa,--execstack" "-fwhole-program" "-mabi=ms" "-mindirect-branch=thunk -mfunction-return=thunk" "-ftoplevel-reorder" "-fsanitize-coverage=trace-pc,trace-cmp"
     "-ftree-loop-vectorize -ftree-slp-vectorize -fvect-cost-model=unlimited -funroll-loops") ;;
   clang) flag_sets+=("-mretpoline" "-fsanitize-coverage=trace-pc-guard,trace-cmp" "-fvectorize -fslp-vectorize -funroll-loops") ;;
 esac
@@ -52,7 +53,9 @@ for flags in "${flag_sets[@]}"; do
     cat "$work/log"
     status=1
   elif NUMKIT_OBJECT_UNDER_TEST=$object NUMKIT_SHARED_LIBRARY_UNDER_TEST=$work/$row.so "$object_test" \
-    --gtest_brief=1 >"$work/log" 2>&1 && sh "$PROMISES" "$READELF" "$OBJDUMP" "$object" >>"$work/log" 2>&1; then
+    --gtest_brief=1 >"$work/log" 2>&1 && sh "$PROMISES" "$READELF" "$OBJDUMP" "$object" >>"$work/log" 2>&1 &&
+    "$CC" -std=c99 -O1 -ffreestanding -fno-stack-protector -fno-lto -fno-pie -nostdlib -static -I"$INCLUDE_DIR" \
+      "$PROMISES_C" "$object" -o "$work/$row" >>"$work/log" 2>&1 && sh "$PROMISES" --run "$work/$row" >>"$work/log" 2>&1; then
     echo "$compiler $flags: numkit.o keeps its contract"
   else
     echo "FAIL: $compiler $flags:"
