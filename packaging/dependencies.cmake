@@ -1,21 +1,27 @@
 # tools/dependencies.txt, the one list of what the build and the tests need, read for the
 # distributions' recipes. dependencies(DISTRIBUTION WHO RESULT) sets RESULT to the packages of
-# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests, release or ci) needs, in the list's
+# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests, release, bench or ci) needs, in the list's
 # order, each as NAME or, where the list sets an oldest version, NAME:VERSION.
 set(dependencies_file "${PROJECT_SOURCE_DIR}/tools/dependencies.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dependencies_file}")
+# The rows, after the header line that names the columns, each read by its name.
 file(STRINGS "${dependencies_file}" dependencies_rows REGEX "^[a-z]")
+list(POP_FRONT dependencies_rows dependencies_header)
+string(REGEX REPLACE " +" ";" dependencies_header "${dependencies_header}")
+foreach(name IN ITEMS who debian arch fedora version)
+  list(FIND dependencies_header ${name} dependencies_column_${name})
+  if(dependencies_column_${name} EQUAL -1)
+    message(FATAL_ERROR "${dependencies_file} names no column '${name}' in its header line")
+  endif()
+endforeach()
 
 function(dependencies distribution who result)
-  set(column_debian 1)
-  set(column_arch 2)
-  set(column_fedora 3)
   set(packages)
   foreach(row IN LISTS dependencies_rows)
     string(REGEX REPLACE " +" ";" fields "${row}")
-    list(GET fields 0 row_who)
-    list(GET fields ${column_${distribution}} names)
-    list(GET fields 4 version)
+    list(GET fields ${dependencies_column_who} row_who)
+    list(GET fields ${dependencies_column_${distribution}} names)
+    list(GET fields ${dependencies_column_version} version)
     if(NOT row_who STREQUAL who OR names STREQUAL "-")
       continue()
     endif()

@@ -26,28 +26,40 @@ if [[ -r $os_release ]]; then
   distribution=" $(. "$os_release" && echo "${ID-} ${ID_LIKE-}") "
   release=$(. "$os_release" && echo "${VERSION_ID-}")
 fi
-system=other column=2
+system=other
 if [[ $distribution =~ \ (debian|ubuntu)\  ]]; then
-  system=debian column=2
+  system=debian
 elif [[ $distribution =~ \ arch\  ]]; then
-  system=arch column=3
+  system=arch
 elif [[ $distribution =~ \ (fedora|rhel)\  ]]; then
-  system=fedora column=4
+  system=fedora
 fi
+names_column=$system
+[[ $system != other ]] || names_column=debian
 
 # The chosen rows' packages in this system's column (Debian's elsewhere), those of rows for
-# some Debian releases alone only on those, and the oldest CMake.
+# some Debian releases alone only on those, and the oldest CMake; each column found by the name
+# the header line gives it.
 here=.
 [[ $0 != */* ]] || here=${0%/*}
 packages=()
+declare -A column=()
 while read -r -a row; do
   [[ ${#row[@]} -eq 0 || ${row[0]} == \#* ]] && continue
-  [[ ${row[1]} != cmake ]] || cmake_version=${row[4]}
-  [[ -z $only || ${row[0]} == "$only" ]] || continue
-  [[ ${row[0]} != ci ]] || $ci || continue
-  [[ ${row[5]} == - || ($system == debian && ,${row[5]}, == *,"$release",*) ]] || continue
-  if [[ ${row[column - 1]} != - ]]; then
-    IFS=, read -r -a names <<<"${row[column - 1]}"
+  if ((${#column[@]} == 0)); then
+    for i in "${!row[@]}"; do column[${row[i]}]=$i; done
+    for name in who debian arch fedora version releases; do
+      [[ -n ${column[$name]-} ]] || { echo "$here/dependencies.txt names no column '$name' in its header line" >&2; exit 1; }
+    done
+    continue
+  fi
+  who=${row[column[who]]} names=${row[column[$names_column]]} releases=${row[column[releases]]}
+  [[ ${row[column[debian]]} != cmake ]] || cmake_version=${row[column[version]]}
+  [[ -z $only || $who == "$only" ]] || continue
+  [[ $who != ci ]] || $ci || continue
+  [[ $releases == - || ($system == debian && ,$releases, == *,"$release",*) ]] || continue
+  if [[ $names != - ]]; then
+    IFS=, read -r -a names <<<"$names"
     packages+=("${names[@]}")
   fi
 done <"$here/dependencies.txt"

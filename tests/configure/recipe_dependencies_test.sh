@@ -1,44 +1,88 @@
 #!/usr/bin/env bash
-# The dependencies the recipes name are tools/dependencies.txt's, read here on its own, column
-# by column, and set against each list configure wrote: the RPM spec's BuildRequires (the
-# tests' under its check condition), the PKGBUILD's makedepends and checkdepends, and
-# debian/control's Build-Depends (the tests' marked <!nocheck>, never what build-essential
-# holds). The release's and CI's tools are in none of them.
-# Usage: recipe_dependencies_test.sh SOURCE_DIR BUILD_DIR
+# The dependencies the recipes name, as configure wrote them from tools/dependencies.txt, are
+# the lists written out here: the RPM spec's BuildRequires (the tests' under its check
+# condition), the PKGBUILD's makedepends and checkdepends, and debian/control's Build-Depends
+# (the tests' marked <!nocheck>, never what build-essential holds). The release's, the
+# benchmarks' and CI's tools are in none of them. Then the list with a column added before
+# Arch's and one at the end: each reader finds its columns by the header line's names, so that
+# a configure of a copy writes the same recipes, and install-deps.sh lists the same packages.
+# Usage: recipe_dependencies_test.sh SOURCE_DIR BUILD_DIR WORK_DIR [CMAKE_ARGUMENT...]
 set -euo pipefail
-list=$1/tools/dependencies.txt build=$2
+source_dir=$1 build=$2 work=$3
+shift 3
+rm -rf "$work" && mkdir -p "$work"
 status=0
-# The packages of WHO in COLUMN (2 Debian, 3 Arch, 4 Fedora), each with its oldest version as
-# FORMAT gives it (%s the name, %s the version), one a line.
-packages() { # WHO COLUMN FORMAT_WITHOUT FORMAT_WITH
-  awk -v who="$1" -v column="$2" -v plain="$3" -v versioned="$4" '
-    $1 == who && $column != "-" {
-      n = split($column, names, ",")
-      for (i = 1; i <= n; i++) if ($5 == "-") printf plain "\n", names[i]; else printf versioned "\n", names[i], $5
-    }' "$list"
-}
 same() { # WHAT EXPECTED FOUND
   [[ $2 == "$3" ]] || { printf 'FAIL: %s:\n%s\nexpected:\n%s\n' "$1" "$3" "$2"; status=1; }
 }
+fedora() { grep -e '^BuildRequires:' -e '^%if %{with check}$' -e '^%endif$' "$1/fedora/greeter-numkit.spec" | sed '/^%if/,$!b; /^%endif/q'; }
+arch() { sed -n "s/^$2=(\(.*\))$/\1/p" "$1/arch/PKGBUILD"; }
+debian() { sed -n '/^Build-Depends:/,/^[A-Z]/p' "$1/debian/control" | sed '$d'; }
 
-requires=$(grep -e '^BuildRequires:' -e '^%if %{with check}$' -e '^%endif$' "$build/fedora/greeter-numkit.spec" |
-  sed '/^%if/,$!b; /^%endif/q')
-same "the RPM spec's BuildRequires" "$(packages build 4 'BuildRequires:  %s' 'BuildRequires:  %s >= %s'
-  echo '%if %{with check}'; packages tests 4 'BuildRequires:  %s' 'BuildRequires:  %s >= %s'; echo '%endif')" "$requires"
+same "the RPM spec's BuildRequires" "BuildRequires:  cmake >= 3.25
+BuildRequires:  gcc
+BuildRequires:  gcc-c++
+BuildRequires:  musl-gcc
+BuildRequires:  musl-libc-static
+BuildRequires:  make
+BuildRequires:  binutils
+BuildRequires:  glibc-static
+%if %{with check}
+BuildRequires:  ninja-build
+BuildRequires:  gtest-devel
+BuildRequires:  clang
+BuildRequires:  compiler-rt
+BuildRequires:  lld
+BuildRequires:  valgrind
+BuildRequires:  pkgconf-pkg-config
+BuildRequires:  python3
+BuildRequires:  groff-base
+BuildRequires:  man-db
+BuildRequires:  clang-tools-extra
+BuildRequires:  git-core
+BuildRequires:  meson
+%endif" "$(fedora "$build")"
+same "the PKGBUILD's makedepends" "'cmake>=3.25' musl" "$(arch "$build" makedepends)"
+same "the PKGBUILD's checkdepends" "ninja gtest clang compiler-rt lld valgrind pkgconf python groff man-db git meson" \
+  "$(arch "$build" checkdepends)"
+same "debian/control's Build-Depends" "Build-Depends: debhelper-compat (= 13),
+ cmake (>= 3.25),
+ musl-tools,
+ ninja-build <!nocheck>,
+ libgtest-dev <!nocheck>,
+ clang <!nocheck>,
+ libclang-rt-dev <!nocheck>,
+ lld <!nocheck>,
+ valgrind <!nocheck>,
+ pkgconf <!nocheck>,
+ python3 <!nocheck>,
+ groff-base <!nocheck>,
+ man-db <!nocheck>,
+ clang-format <!nocheck>,
+ git <!nocheck>,
+ meson <!nocheck>" "$(debian "$build")"
+((status)) || echo "the RPM spec, the PKGBUILD and debian/control name the packages written here"
 
-arch() { sed -n "s/^$1=(\(.*\))$/\1/p" "$build/arch/PKGBUILD" | tr ' ' '\n'; }
-same "the PKGBUILD's makedepends" "$(packages build 3 '%s' "'%s>=%s'")" "$(arch makedepends)"
-same "the PKGBUILD's checkdepends" "$(packages tests 3 '%s' "'%s>=%s'")" "$(arch checkdepends)"
-
-essential=' binutils build-essential dpkg dpkg-dev gcc g++ make '
-debian=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$build/debian/control" | sed '$d' |
-  sed 's/^Build-Depends: //; s/^ //; s/,$//')
-expected=$({
-  echo 'debhelper-compat (= 13)'
-  packages build 2 '%s' '%s (>= %s)' | while read -r p rest; do [[ $essential == *" $p "* ]] || echo "$p${rest:+ $rest}"; done
-  packages tests 2 '%s <!nocheck>' '%s (>= %s) <!nocheck>' |
-    while read -r p rest; do [[ $essential == *" $p "* ]] || echo "$p $rest"; done
-})
-same "debian/control's Build-Depends" "$expected" "$debian"
-((status)) || echo "the RPM spec, the PKGBUILD and debian/control name what tools/dependencies.txt lists"
+# A column added before Arch's and one at the end, in a copy of the sources.
+copy=$work/src
+bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$copy"
+awk '/^#/ || NF == 0 { print; next } { $2 = $2 " " (seen++ ? "-" : "ubuntu"); print $0, (seen > 1 ? "-" : "notes") }' \
+  "$source_dir/tools/dependencies.txt" >"$copy/tools/dependencies.txt"
+grep -q '^who debian ubuntu arch fedora version releases notes$' "$copy/tools/dependencies.txt" ||
+  { echo "FAIL: the copy's header line: $(grep '^who' "$copy/tools/dependencies.txt")"; exit 1; }
+"$CMAKE" -S "$copy" -B "$work/build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; echo "FAIL: configure with a column added"; exit 1; }
+same "the RPM spec's BuildRequires with a column added" "$(fedora "$build")" "$(fedora "$work/build")"
+same "the PKGBUILD's makedepends with a column added" "$(arch "$build" makedepends)" "$(arch "$work/build" makedepends)"
+same "the PKGBUILD's checkdepends with a column added" "$(arch "$build" checkdepends)" "$(arch "$work/build" checkdepends)"
+same "debian/control's Build-Depends with a column added" "$(debian "$build")" "$(debian "$work/build")"
+for system in 'ID=debian\nVERSION_ID="12"' 'ID=debian\nVERSION_ID="13"' ID=arch ID=fedora; do
+  printf '%b\n' "$system" >"$work/os-release"
+  for set in build '' ci; do
+    same "install-deps.sh --list $set on $system with a column added" \
+      "$(INSTALL_DEPS_OS_RELEASE=$work/os-release bash "$source_dir/tools/install-deps.sh" --list $set)" \
+      "$(INSTALL_DEPS_OS_RELEASE=$work/os-release bash "$copy/tools/install-deps.sh" --list $set)"
+  done
+done
+((status)) || echo "with a column added, the recipes and install-deps.sh's lists are the same"
 exit $status
