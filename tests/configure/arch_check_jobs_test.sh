@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The PKGBUILD's check() runs the suite side by side: ctest gets the jobs of makepkg's MAKEFLAGS,
 # else as many as there are cores, and none where CTEST_PARALLEL_LEVEL, which ctest reads
-# itself, is set. Its check() is run with cmake and ctest standing in, over a table of cases.
+# itself, is set; and it fails where the suite fails. Its check() is run with cmake and ctest
+# standing in, over a table of cases.
 # Usage: arch_check_jobs_test.sh PKGBUILD
 set -euo pipefail
 pkgbuild=$1
@@ -22,4 +23,11 @@ case_ '--jobs=5' '' ' -j 5'
 case_ '-k' '' " -j $(nproc)"
 case_ '' '' " -j $(nproc)"
 case_ '-j6' 4 ''
+# And a failing suite fails check(), as makepkg must see it.
+if MAKEFLAGS= bash -c 'source "$0"; cmake() { :; }; ctest() { return 8; }; check' "$pkgbuild"; then
+  echo "FAIL: check() passes where ctest fails"
+  status=1
+else
+  echo "a failing suite fails check()"
+fi
 exit $status

@@ -45,7 +45,7 @@ tmp=$work/no-such-folder case_ tmpdir_missing 'dpkg-buildpackage dh' 1 "$stopped
 # with a dpkg-buildpackage that makes one package and its debug package.
 bin=$work/made
 mkdir -p "$bin" "$work/made-source/greeter-numkit-9/packaging/debian" "$work/made-out"
-for tool in basename bash cat cp find gzip mkdir mktemp rm sed sort tar; do ln -s "$(command -v "$tool")" "$bin/"; done
+for tool in basename bash cat cp env find gzip mkdir mktemp rm sed sort tar; do ln -s "$(command -v "$tool")" "$bin/"; done
 printf '#!/bin/sh\nexit 0\n' >"$bin/dh"
 printf '#!/bin/sh\n: >../greeter_9-1_amd64.deb && : >../greeter-dbgsym_9-1_amd64.deb\n' >"$bin/dpkg-buildpackage"
 chmod +x "$bin/dh" "$bin/dpkg-buildpackage"
@@ -60,4 +60,23 @@ if [[ $(cat "$work/made-out/distribution-packages" 2>/dev/null) != greeter_9-1_a
 else
   echo "made: what the run made is named and listed, and an earlier run's package is not"
 fi
+# A recipe's build that fails fails the run, named, whichever of the two it is, and nothing is
+# listed as made.
+for failing in dpkg-buildpackage rpmbuild; do
+  printf '#!/bin/sh\necho "%s: the build failed" >&2\nexit 2\n' "$failing" >"$bin/$failing"
+  [[ $failing == rpmbuild ]] || printf '#!/bin/sh\nexit 0\n' >"$bin/rpm"
+  chmod +x "$bin/$failing" "$bin/rpm"
+  kind=deb
+  [[ $failing == dpkg-buildpackage ]] || kind=rpm
+  rm -f "$work/made-out/distribution-packages"
+  got=0
+  output=$(env -i PATH="$bin" TMPDIR=/tmp RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
+    "$work/made-out" $kind 2>&1) || got=$?
+  if ((got == 0)) || [[ $output != *"$failing: the build failed"*"$failing failed"* || -e $work/made-out/distribution-packages ]]; then
+    printf 'FAIL: %s failing: exit %s, output:\n%s\n' "$failing" "$got" "$output"
+    status=1
+  else
+    echo "$failing failing: the run fails, naming it"
+  fi
+done
 exit $status
