@@ -54,6 +54,13 @@ without_musl() { # OUTCOME PATTERN GREETER_LIBC
   expect "$1" "$2" -DGREETER_LIBC="$3" "${no_musl[@]}"
 }
 case_musl_missing() { without_musl stops 'GREETER_LIBC=musl, but .*\(Debian: musl-tools\)' musl; }
+# Nothing of musl anywhere: no wrapper, and no folder that holds its files.
+case_musl_found_nowhere() {
+  hide_musl
+  expect stops "GREETER_LIBC=musl, but no musl was found \(Debian: musl-tools\); set MUSL_LIBRARY_DIR and MUSL_INCLUDE_DIR" \
+    -DGREETER_LIBC=musl -DMUSL_GCC_EXECUTABLE="$work/no-musl-gcc" -DCMAKE_FIND_ROOT_PATH="$work/empty" \
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+}
 case_musl_folders_wrong() {
   expect stops "GREETER_LIBC=musl, but MUSL_LIBRARY_DIR \(/nonexistent\) holds no libc.a, .*MUSL_INCLUDE_DIR \(/nonexistent\) holds no stdio.h: set MUSL_LIBRARY_DIR" \
     -DGREETER_LIBC=musl -DMUSL_LIBRARY_DIR=/nonexistent -DMUSL_INCLUDE_DIR=/nonexistent
@@ -232,6 +239,23 @@ case_target_i386_before_the_compiler_check() {
 }
 # The flags of the configuration built, that of a plain build's default too, and of each of a
 # multi-config generator's.
+# The builder's flags from the environment, as packagers give them, before CMake's own check.
+case_target_i386_in_cxxflags_before_the_compiler_check() {
+  local got=0
+  CFLAGS=-m32 CXXFLAGS=-m32 "$CMAKE" -S "$source" -B "$build" "${cmake_args[@]}" >"$build.log" 2>&1 || got=$?
+  ((got)) || { cat "$build.log"; fail "configured for -m32"; }
+  grep -q "^-- greeter and numkit are for Linux on x86-64 with 64-bit pointers, but the builder's flags select i386 (-m32)$" \
+    "$build.log" || { cat "$build.log"; fail "no line names the target"; }
+  echo "$name: stops, the target named"
+}
+# The last of -m32 and -m64 is the target: x86-64, with no line against it.
+case_target_m32_then_m64() {
+  expect configures "no the builder's flags select" "-DCMAKE_C_FLAGS=-m32 -m64" "-DCMAKE_CXX_FLAGS=-m32 -m64"
+}
+case_distribution_kind_unknown() {
+  expect stops "GREETER_NUMKIT_DISTRIBUTION_PACKAGES is 'tgz'; use deb, rpm, deb;rpm or auto" \
+    -DGREETER_NUMKIT_DISTRIBUTION_PACKAGES=tgz
+}
 case_target_per_configuration() { target_case i386 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
 case_target_default_configuration() { target_case "i386" -DCMAKE_CXX_FLAGS_RELEASE=-m32; }
 case_target_multi_config() {
@@ -276,6 +300,11 @@ case_no_pie_by_clang() {
   expect stops "greeter: Clang cannot link the static PIE that greeter is with the builder's -no-pie" -DGREETER_LIBC=musl \
     -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" "-DCMAKE_CXX_FLAGS=-fno-pic -fno-PIE" \
     -DCMAKE_EXE_LINKER_FLAGS=-no-pie
+}
+case_safe_stack_at_link_alone() {
+  flags_for "$CLANGXX"
+  expect stops "greeter: -fsanitize=safe-stack links a runtime that a static program cannot link" -DGREETER_LIBC=musl \
+    -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=safe-stack
 }
 case_safe_stack() {
   flags_for "$CLANGXX"
