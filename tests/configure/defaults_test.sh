@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a user gets who sets nothing: a plain `cmake -S . -B build && cmake --build build`, with
 # no flags, no generator and no build type of their own, gives optimised deliverables where
-# the README says, and no tests (and after greeter alone, an install that stops at once); on a machine without dpkg-buildpackage and rpmbuild, a
+# the README says, and no tests (and after greeter alone, an install that stops at once, and a
+# `package` that builds what it packs); on a machine without dpkg-buildpackage and rpmbuild, a
 # distribution_packages that stops, naming what to install; and with
 # CMAKE_SKIP_INSTALL_RULES=ON, no install or package scripts and no warning.
 # Usage: CMAKE=cmake OBJDUMP=objdump defaults_test.sh SOURCE_DIR WORK_DIR
@@ -29,6 +30,10 @@ if "$CMAKE" --install "$build" --prefix "$work/installed" >"$work/install.log" 2
   cat "$work/install.log"
   fail "an install without numkit.o built did not stop before installing, naming it"
 fi
+# `package` there, in a folder that has built greeter alone, builds what the install tree holds.
+"$CMAKE" --build "$build" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package after greeter alone"; }
+tar -tzf "$build"/greeter-numkit-*-Linux-x86_64.tar.gz | grep -q '/lib/numkit\.o$' ||
+  fail "package after greeter alone made no lib/numkit.o: $(tar -tzf "$build"/greeter-numkit-*-Linux-x86_64.tar.gz | tr '\n' ' ')"
 "$CMAKE" --build "$build" >>"$build.log" 2>&1 || { cat "$build.log"; echo "FAIL: the plain build"; exit 1; }
 [[ $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt") == Release ]] ||
   fail "the build type is not Release: $(grep '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt")"
