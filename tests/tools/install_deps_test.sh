@@ -149,6 +149,19 @@ case_ user_without_sudo "$debian" 3.25.1 1000 no-sudo 'git unknown ok not-instal
 candidates=("lld none")
 case_ release_lacks_a_package "$debian" 3.25.1 0 sudo 'lld unknown ok not-installed' 1 \
   'This release \(unnamed\) has no package lld: .* Nothing installed' "$update"
+# A candidate of "(none)" is no candidate.
+candidates=("lld (none)")
+case_ release_has_no_candidate "$debian" 3.25.1 0 sudo 'lld unknown ok not-installed' 1 \
+  'This release \(unnamed\) has no package lld: .* Nothing installed' "$update"
+# Versions are compared as versions: 3.9 is older than 3.25, 3.100 newer.
+candidates=("cmake 3.9.6-1")
+case_ cmake_candidate_3.9 "$debian" 3.9.6 0 sudo 'cmake unknown ok not-installed' 1 \
+  'CMake 3.9, this release.s, is too old: 3.25 or newer is needed. Nothing installed' "$update"
+candidates=()
+case_ cmake_3.100 "$debian" 3.100.0 0 sudo '' 0 "$all_there"
+# Without root or sudo, a missing musl lets only the build's own set go on: the tests need it.
+case_ user_without_sudo_or_musl "$debian" 3.25.1 1000 no-sudo 'musl-tools unknown ok not-installed' 1 \
+  'Not root and no sudo: have musl-tools installed as root \(apt-get install musl-tools\), then run this again'
 candidates=("cmake 3.18.4-2+deb11u1")
 case_ cmake_of_debian_11 'ID=debian\nVERSION_ID="11"' 3.18.4 0 sudo 'cmake unknown ok not-installed' 1 \
   'CMake 3.18, this release.s, is too old: 3.25 or newer is needed. Nothing installed' "$update"
