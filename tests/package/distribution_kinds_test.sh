@@ -51,15 +51,22 @@ printf '#!/bin/sh\n: >../greeter_9-1_amd64.deb && : >../greeter-dbgsym_9-1_amd64
 chmod +x "$bin/dh" "$bin/dpkg-buildpackage"
 tar -C "$work/made-source" -czf "$work/made-source/greeter-numkit-9.tar.gz" greeter-numkit-9
 : >"$work/made-out/greeter_8-1_amd64.deb"
-output=$(env -i PATH="$bin" TMPDIR=/tmp RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
-  "$work/made-out" deb 2>&1) || { printf 'FAIL: made: exit %s, output:\n%s\n' "$?" "$output"; status=1; }
-if [[ $(cat "$work/made-out/distribution-packages" 2>/dev/null) != greeter_9-1_amd64.deb ||
-  $output != *$'Made in '"$work/made-out:"$'\n  greeter_9-1_amd64.deb' ]]; then
-  printf 'FAIL: made: listed %s, said:\n%s\n' "$(cat "$work/made-out/distribution-packages" 2>/dev/null)" "$output"
-  status=1
-else
-  echo "made: what the run made is named and listed, and an earlier run's package is not"
-fi
+# So under a TMPDIR whose path holds a space or a letter other than ASCII, which the script
+# leaves for /tmp, as rpmbuild and the Debian tools cannot work there.
+mkdir -p "$work/tmp with space" "$work/tmpé"
+for tmp in /tmp "$work/tmp with space" "$work/tmpé"; do
+  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
+    "$work/made-out" deb 2>&1) || { printf 'FAIL: made under %s: exit %s, output:\n%s\n' "$tmp" "$?" "$output"; status=1; }
+  if [[ $(cat "$work/made-out/distribution-packages" 2>/dev/null) != greeter_9-1_amd64.deb ||
+    $output != *$'Made in '"$work/made-out:"$'\n  greeter_9-1_amd64.deb' ]]; then
+    printf 'FAIL: made under %s: listed %s, said:\n%s\n' "$tmp" "$(cat "$work/made-out/distribution-packages" 2>/dev/null)" "$output"
+    status=1
+  else
+    echo "made under $tmp: what the run made is named and listed, and an earlier run's package is not"
+  fi
+  # Nothing left in the folders of this test's own (others' runs may use /tmp).
+  [[ $tmp == /tmp || -z $(find "$tmp" -mindepth 1 -maxdepth 1) ]] || { echo "FAIL: made under $tmp: left $(ls "$tmp")"; status=1; }
+done
 # A recipe's build that fails fails the run, named, whichever of the two it is, and nothing is
 # listed as made.
 for failing in dpkg-buildpackage rpmbuild; do
