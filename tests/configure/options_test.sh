@@ -261,6 +261,15 @@ case_target_default_configuration() { target_case "i386" -DCMAKE_CXX_FLAGS_RELEA
 case_target_multi_config() {
   target_case "i386" -G "Ninja Multi-Config" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" -DCMAKE_CXX_FLAGS_DEBUG=-m32
 }
+# Each configuration of a multi-config build is probed, MinSizeRel among them, and one alone.
+case_target_multi_config_min_size() {
+  target_case "i386" -G "Ninja Multi-Config" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \
+    "-DCMAKE_CONFIGURATION_TYPES=Release;MinSizeRel" -DCMAKE_CXX_FLAGS_MINSIZEREL=-m32
+}
+case_target_multi_config_min_size_alone() {
+  expect configures "no for Linux on x86-64 with 64-bit pointers, but" -G "Ninja Multi-Config" \
+    -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" -DCMAKE_CONFIGURATION_TYPES=MinSizeRel
+}
 # A compile that fails for another reason is said so, in the compiler's words.
 case_target_unknown_flag() { target_case "nothing it compiles for, it says: .*-fno-such-flag" -DCMAKE_CXX_FLAGS_RELEASE=-fno-such-flag; }
 case_target_x32() { target_case "x32, x86-64 with 32-bit pointers" -DCMAKE_C_FLAGS=-mx32 -DCMAKE_CXX_FLAGS=-mx32; }
