@@ -370,6 +370,23 @@ numkit.o is compiled without the builder's -Wa,--execstack -fwhole-program -mabi
     { cat "$build.log"; fail "greeter and numkit.o did not build"; }
   [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
 }
+# A compiler whose defaults are another distribution's, as Ubuntu's and Fedora's GCC have them:
+# its own stack protector, _FORTIFY_SOURCE, stack clash protection and CET before every flag.
+# numkit.o, and the C program that the build calls it from, and greeter still build and run.
+case_distribution_compiler_defaults() {
+  local tool
+  for tool in gcc g++; do
+    printf '#!/bin/sh\nexec "%s" -fstack-protector-strong -D_FORTIFY_SOURCE=3 -fstack-clash-protection -fcf-protection "$@"\n' \
+      "$([[ $tool == gcc ]] && echo "$GCC" || echo "$GXX")" >"$work/ubuntu-$tool"
+    chmod +x "$work/ubuntu-$tool"
+  done
+  flags_for "$GXX"
+  expect configures "linking musl C library statically" -DGREETER_LIBC=musl -DCMAKE_C_COMPILER="$work/ubuntu-gcc" \
+    -DCMAKE_CXX_COMPILER="$work/ubuntu-g++"
+  "$CMAKE" --build "$build" --config Release --target greeter numkit >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "greeter and numkit.o did not build"; }
+  [[ $("$(find "$build/bin" -name greeter -type f)") == "hello world" ]] || fail "greeter does not write its line"
+}
 case_packed_relocations() {
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
 }
