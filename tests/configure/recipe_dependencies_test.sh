@@ -2,8 +2,8 @@
 # The dependencies the recipes name, as configure wrote them from tools/dependencies.txt, are
 # the lists written out here: the RPM spec's BuildRequires (the tests' under its check
 # condition), the PKGBUILD's makedepends and checkdepends, and debian/control's Build-Depends
-# (the tests' marked <!nocheck>, never what build-essential holds). The release's, the
-# benchmarks' and CI's tools are in none of them. Then the list with a column added before
+# (the tests' marked <!nocheck>, never what build-essential holds), and each recipe's
+# architecture, x86-64's. The release's, the benchmarks' and CI's tools are in none of them. Then the list with a column added before
 # Arch's and one at the end: each reader finds its columns by the header line's names, so that
 # a configure of a copy writes the same recipes, and install-deps.sh lists the same packages.
 # Usage: recipe_dependencies_test.sh SOURCE_DIR BUILD_DIR WORK_DIR [CMAKE_ARGUMENT...]
@@ -61,7 +61,12 @@ same "debian/control's Build-Depends" "Build-Depends: debhelper-compat (= 13),
  clang-format <!nocheck>,
  git <!nocheck>,
  meson <!nocheck>" "$(debian "$build")"
-((status)) || echo "the RPM spec, the PKGBUILD and debian/control name the packages written here"
+# And the one architecture they are for, in each recipe's words.
+same "debian/control's Architecture fields" "Architecture: amd64
+Architecture: amd64" "$(grep '^Architecture:' "$build/debian/control")"
+same "the RPM spec's architecture" "ExclusiveArch:  x86_64" "$(grep -E '^(ExclusiveArch|BuildArch):' "$build/fedora/greeter-numkit.spec")"
+same "the PKGBUILD's architecture" "arch=(x86_64)" "$(grep '^arch=' "$build/arch/PKGBUILD")"
+((status)) || echo "the RPM spec, the PKGBUILD and debian/control name the packages written here, for x86-64 alone"
 
 # A column added before Arch's and one at the end, in a copy of the sources.
 copy=$work/src
