@@ -17,6 +17,22 @@ function(builder_flags kind result)
   set(${result} ${flags} PARENT_SCOPE)
 endfunction()
 
+# compiler_target_options(LANG RESULT): the options with which CMake aims LANG's compiler at
+# the build's target, its toolchain and sysroot, for a command that runs the compiler itself.
+function(compiler_target_options lang result)
+  set(options)
+  if(CMAKE_${lang}_COMPILER_TARGET)
+    list(APPEND options "${CMAKE_${lang}_COMPILE_OPTIONS_TARGET}${CMAKE_${lang}_COMPILER_TARGET}")
+  endif()
+  if(CMAKE_${lang}_COMPILER_EXTERNAL_TOOLCHAIN)
+    list(APPEND options "${CMAKE_${lang}_COMPILE_OPTIONS_EXTERNAL_TOOLCHAIN}${CMAKE_${lang}_COMPILER_EXTERNAL_TOOLCHAIN}")
+  endif()
+  if(CMAKE_SYSROOT)
+    list(APPEND options "${CMAKE_${lang}_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
+  endif()
+  set(${result} ${options} PARENT_SCOPE)
+endfunction()
+
 # late_link_flags(RESULT): the builder's link flags that come after the project's own on a
 # program's link line, where none of ours can take them back: CMAKE_CXX_STANDARD_LIBRARIES, a
 # toolchain's link rule (CMAKE_CXX_LINK_EXECUTABLE), and a parent's link_libraries().

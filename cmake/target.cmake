@@ -30,16 +30,9 @@ file(WRITE "${target_probe}" [[
 # is run as the build runs it, its own arguments, target and sysroot included, on the probe
 # alone: a project of its own to build would take most of configure's time.
 separate_arguments(target_command UNIX_COMMAND "${CMAKE_CXX_COMPILER_ARG1}")
+compiler_target_options(CXX target_options)
 list(PREPEND target_command "${CMAKE_CXX_COMPILER}")
-if(CMAKE_CXX_COMPILER_TARGET)
-  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
-endif()
-if(CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN)
-  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_EXTERNAL_TOOLCHAIN}${CMAKE_CXX_COMPILER_EXTERNAL_TOOLCHAIN}")
-endif()
-if(CMAKE_SYSROOT)
-  list(APPEND target_command "${CMAKE_CXX_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
-endif()
+list(APPEND target_command ${target_options})
 set(target_configurations ${CMAKE_CONFIGURATION_TYPES} ${CMAKE_BUILD_TYPE})
 if(NOT target_configurations)
   set(target_configurations None)
