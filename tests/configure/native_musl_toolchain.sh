@@ -20,7 +20,9 @@ sysroot=$toolchain/sysroot
 mkdir -p "$sysroot/usr/include" "$sysroot/usr/lib/gcc/$triple/$version"
 cp -R "$musl_include/." "$sysroot/usr/include/"
 cp "$musl_lib"/*.o "$musl_lib"/*.a "$sysroot/usr/lib/"
-for f in crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o libgcc.a libgcc_eh.a; do
+# The compiler runtime as BUILDING.md says to lay it out for Clang: libgcc.a, beside the
+# crtbegin.o by which Clang knows a GCC installation.
+for f in crtbegin.o libgcc.a; do
   cp "$gcc_files/$f" "$sysroot/usr/lib/gcc/$triple/$version/"
 done
 # Clang, cross-building for x86_64-linux-musl, looks for the runtime under the triple it
