@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints a program's stripped size in bytes and callgrind's count of its user-space
-# instructions for one run, the way every figure of ours is taken: a stripped copy run
+# instructions for one run, on one line, in that order, the way every figure of ours is taken: a stripped copy run
 # under its bare name from a folder of its own, with PATH alone in the environment and
 # standard input and output on /dev/null. "-" stands for a count without valgrind.
 # --as NAME runs it under that name instead of its own, so that two programs compared
@@ -8,8 +8,11 @@
 # Usage: measure.sh [--as NAME] PROGRAM [ARGUMENT...]
 # Environment: STRIP and VALGRIND, if not strip and valgrind on PATH.
 set -euo pipefail
+usage() { echo "usage: measure.sh [--as NAME] PROGRAM [ARGUMENT...]: prints the stripped size in bytes, then the instructions" >&2; exit 2; }
 name=
+(($#)) || usage
 if [[ $1 == --as ]]; then
+  (($# >= 3)) || usage
   name=$2
   shift 2
 fi

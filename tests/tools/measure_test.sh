@@ -45,3 +45,8 @@ for pid in $processes; do
   ! compgen -G "/tmp/vgdb-pipe-*-$pid-*" >/dev/null || { echo "FAIL: killed, valgrind left its pipes in /tmp"; exit 1; }
 done
 echo "killed, measure.sh left nothing behind"
+# Called without a program, it says how to call it, and fails.
+got=0
+said=$(bash "$measure" 2>&1) || got=$?
+[[ $got == 2 && $said == "usage: measure.sh "* ]] || { echo "FAIL: without a program: exit $got, said: $said"; exit 1; }
+echo "without a program: its usage, and status 2"
