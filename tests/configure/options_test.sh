@@ -336,8 +336,10 @@ case_no_pie_at_link() {
   expect stops "greeter: the builder's -Wl,--no-pie makes the linker build a program that is not PIE" \
     -DGREETER_LIBC=musl -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-pie
 }
+# Without the builder's own flags: with an -flto among them, CMake's own compiler check, which
+# links by lld, fails first, in lld's words.
 case_gcc_lto_by_lld() {
-  flags_for "$GXX"
+  local -x CFLAGS= CXXFLAGS= LDFLAGS=
   expect stops "greeter: lld cannot link GCC's link-time optimisation" -DCMAKE_C_COMPILER="$GCC" -DCMAKE_CXX_COMPILER="$GXX" \
     -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 }
