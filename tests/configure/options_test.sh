@@ -22,7 +22,7 @@ expect() { # OUTCOME PATTERN ARGUMENT...
   local found=yes wanted=${pattern#no }
   # A stop is CMake's error with the message, not a warning and a later failure.
   [[ $outcome == stops ]] && wanted="CMake Error at [^ ]+ \(message\): $wanted"
-  grep -Eq -- "$wanted" <(tr -s ' \n' ' ' <"$build.log") || found=no
+  LC_ALL=C grep -Eq -- "$wanted" <(tr -s ' \n' ' ' <"$build.log") || found=no
   if [[ $got != "$outcome" || $found != "$([[ $pattern == no\ * ]] && echo no || echo yes)" ]]; then
     sed 's/^/    /' "$build.log"
     # Where the compiler's scratch files could not be written, the space left is the cause.

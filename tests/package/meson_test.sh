@@ -6,7 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # fail
 
 rm -rf "$WORK" && mkdir -p "$WORK"
-prefix=$WORK/prefix
+# Installed under the test's TMPDIR, whose path is printable ASCII: Meson cannot read the escapes
+# with which pkg-config writes other characters, as a build folder's path may hold.
+prefix=$TMPDIR/prefix
 "$CMAKE" --install "$BUILD_DIR" --config "$CONFIG" --prefix "$prefix" >/dev/null
 printf '[binaries]\nc = %s\ncmake = %s\npkg-config = %s\n' "'$CC'" "'$CMAKE'" "'$PKG_CONFIG'" >"$WORK/native.ini"
 # CMake looks in lib64 only on platforms that use it (Fedora, openSUSE), not on Debian: where

@@ -145,9 +145,11 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
 }
 # The builders: SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY [COMMAND_PREFIX...], the
 # first BUILDERS of them (all by default; a version bump, which needs only two, asks for two).
+# The unprivileged one has a HOME and TMPDIR of its own, and not the caller's compiler cache
+# (CCACHE_DIR), which it may not write.
 builders=(
   "$one|$work/one/build|0|UTC|C|022|January"
-  "$shuffled|$user_work/elsewhere/b|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env HOME=$user_work/home TMPDIR=$user_work/tmp"
+  "$shuffled|$user_work/elsewhere/b|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env -u CCACHE_DIR HOME=$user_work/home TMPDIR=$user_work/tmp"
   "$one|$one/build/in-tree|23|America/St_Johns|C.UTF-8|002|January"
   "$two|$two/b|41|Asia/Kathmandu|de_DE|027|Januar"
 )
