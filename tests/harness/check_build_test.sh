@@ -50,7 +50,9 @@ accepts() { # FLAGS: whether check-build takes these objects for what FLAGS ask
   CXXFLAGS= "$source_dir/.ci/check-build" "$work/$name" "$compiler" "$libc" None >/dev/null 2>&1
 }
 accepted=()
-for flags in "" "-g" "-O2" "-O2 -g"; do
+# -O0 itself, and as the last of two, asks for no optimisation, which none of these objects match
+# where they also lack debug information, nor where they have it.
+for flags in "" "-g" "-O2" "-O2 -g" "-O0" "-O2 -O0"; do
   accepts "$flags" && accepted+=("'$flags'")
 done
 # Debug information asked for in GDB's or a DWARF version's spelling is asked for all the same.
@@ -62,7 +64,7 @@ for spelling in -ggdb -ggdb3 -gdwarf-4 -gdwarf-5; do
   done
 done
 if ((${#accepted[@]} == 1)); then
-  echo "of the flags '', -g, -O2 and '-O2 -g', only ${accepted[*]} describe these objects"
+  echo "of the flags '', -g, -O2, '-O2 -g', -O0 and '-O2 -O0', only ${accepted[*]} describe these objects"
 else
   echo "FAIL: check-build takes these objects for what each of these flags asks: ${accepted[*]:-none}"
   status=1
