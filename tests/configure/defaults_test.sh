@@ -32,8 +32,9 @@ if "$CMAKE" --install "$build" --prefix "$work/installed" >"$work/install.log" 2
 fi
 # `package` there, in a folder that has built greeter alone, builds what the install tree holds.
 "$CMAKE" --build "$build" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "package after greeter alone"; }
-tar -tzf "$build"/greeter-numkit-*-Linux-x86_64.tar.gz | grep -q '/lib/numkit\.o$' ||
-  fail "package after greeter alone made no lib/numkit.o: $(tar -tzf "$build"/greeter-numkit-*-Linux-x86_64.tar.gz | tr '\n' ' ')"
+# The listing read whole: a search that stops at its match would kill tar by SIGPIPE.
+packed=$(tar -tzf "$build"/greeter-numkit-*-Linux-x86_64.tar.gz)
+[[ $packed == *"/lib/numkit.o"$'\n'* ]] || fail "package after greeter alone made no lib/numkit.o: $(echo $packed)"
 "$CMAKE" --build "$build" >>"$build.log" 2>&1 || { cat "$build.log"; echo "FAIL: the plain build"; exit 1; }
 [[ $(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt") == Release ]] ||
   fail "the build type is not Release: $(grep '^CMAKE_BUILD_TYPE' "$build/CMakeCache.txt")"

@@ -123,8 +123,9 @@ fi
 # The recipes, filled in, beside their templates.
 for recipe in packaging/arch/PKGBUILD packaging/fedora/greeter-numkit.spec packaging/debian/control \
   packaging/debian/changelog packaging/debian/copyright packaging/debian/source/lintian-overrides; do
+  # Read whole, then searched: a search that stops at its match would kill tar by SIGPIPE.
   if ! grep -qx "$recipe" <<<"$packed" ||
-    tar -xzOf "$build"/greeter-numkit-*[0-9].tar.gz --wildcards "*/$recipe" | grep -q '@[A-Za-z_]*@'; then
+    LC_ALL=C grep -q '@[A-Za-z_]*@' <<<"$(tar -xzOf "$build"/greeter-numkit-*[0-9].tar.gz --wildcards "*/$recipe")"; then
     echo "FAIL: the tarball does not hold $recipe filled in"
     status=1
   fi
