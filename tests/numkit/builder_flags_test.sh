@@ -6,7 +6,7 @@
 # (PROMISES_C) that calls it.
 # Usage: builder_flags_test.sh OBJECT_TEST gcc|clang
 # Environment: NUMKIT_SOURCE INCLUDE_DIR CXX (the compiler) OPTIONS (numkit's options for it)
-# CC (which makes the shared library and the C program), PROMISES PROMISES_C READELF OBJDUMP.
+# CC (which makes the shared library and the C program), PROMISES PROMISES_C PROMISES_C_OPTIONS READELF OBJDUMP.
 set -euo pipefail
 object_test=$1 compiler=$2
 work=$(mktemp -d)
@@ -42,6 +42,7 @@ esac
 flag_sets+=("${flag_sets[*]}")
 
 read -r -a options <<<"$OPTIONS"
+read -r -a promises_c_options <<<"$PROMISES_C_OPTIONS"
 status=0
 row=0
 for flags in "${flag_sets[@]}"; do
@@ -54,7 +55,7 @@ for flags in "${flag_sets[@]}"; do
     status=1
   elif NUMKIT_OBJECT_UNDER_TEST=$object NUMKIT_SHARED_LIBRARY_UNDER_TEST=$work/$row.so "$object_test" \
     --gtest_brief=1 >"$work/log" 2>&1 && sh "$PROMISES" "$READELF" "$OBJDUMP" "$object" >>"$work/log" 2>&1 &&
-    "$CC" -std=c99 -O1 -ffreestanding -fno-stack-protector -fno-lto -fno-pie -nostdlib -static -I"$INCLUDE_DIR" \
+    "$CC" "${promises_c_options[@]}" -I"$INCLUDE_DIR" \
       "$PROMISES_C" "$object" -o "$work/$row" >>"$work/log" 2>&1 && sh "$PROMISES" --run "$work/$row" >>"$work/log" 2>&1; then
     echo "$compiler $flags: numkit.o keeps its contract"
   else

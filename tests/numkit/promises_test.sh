@@ -7,12 +7,13 @@
 # C program's run: a wrong result and a crash, named by its signal, both fail.
 # Usage: promises_test.sh PROMISES SHIPPED_OBJECT
 # Environment: NUMKIT_SOURCE INCLUDE_DIR GXX OPTIONS (numkit's options for GCC) READELF OBJDUMP, and
-# CC and PROMISES_C, the C program the build calls the object from
+# CC, PROMISES_C, the C program the build calls the object from, and PROMISES_C_OPTIONS, how it builds it
 set -euo pipefail
 promises=$1 shipped=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 read -r -a options <<<"$OPTIONS"
+read -r -a promises_c_options <<<"$PROMISES_C_OPTIONS"
 status=0
 
 # numkit.cpp, or a copy of it, compiled as the build compiles it, with FLAGS after its options.
@@ -66,7 +67,7 @@ case_ instrumented "$(compiled "$NUMKIT_SOURCE" "-O2 --coverage")" 0 \
 # The C program's run, promises.c built as the build builds it against each object: the shipped
 # one passes, a wrong value it names itself, a crash is named for it.
 run() { # NAME OBJECT STATUS PATTERN
-  "$CC" -std=c99 -O1 -ffreestanding -fno-stack-protector -fno-lto -fno-pie -nostdlib -static -I"$INCLUDE_DIR" \
+  "$CC" "${promises_c_options[@]}" -I"$INCLUDE_DIR" \
     "$PROMISES_C" "$2" -o "$work/$1"
   judge "$1" "$3" "$4" any sh "$promises" --run "$work/$1"
 }
