@@ -2,7 +2,7 @@
 # and its indented text, with a blank line before each entry but the first. Read before
 # project(), since the newest entry is the project's version, and its date is the man pages' and
 # every package's. Sets GREETER_NUMKIT_VERSION, GREETER_NUMKIT_RELEASE_DATE and
-# GREETER_NUMKIT_RELEASE_EPOCH (the moment its day begins at UTC+14, see release_epoch),
+# GREETER_NUMKIT_RELEASE_EPOCH (the release's instant, its day's midnight UTC: see release_day),
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
 # release_date() gives a release's date in any format, for the packages' changelogs;
@@ -21,22 +21,15 @@ function(days_since_epoch year month day result)
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
 
-# A release's day, its midnight UTC in seconds since the epoch.
+# A release's day, its midnight UTC in seconds since the epoch: the one instant every artefact of
+# the release is dated, since every packager's tool reads it alike: rpm a %changelog day, dpkg
+# a changelog line at 00:00:00 +0000, and string(TIMESTAMP) of it gives the day's own date.
 function(release_day release result)
   string(REPLACE "-" ";" ymd "${GREETER_NUMKIT_RELEASE_${release}_DATE}")
   list(TRANSFORM ymd REPLACE "^0" "")
   days_since_epoch(${ymd} day)
   math(EXPR day "${day} * 86400")
   set(${result} ${day} PARENT_SCOPE)
-endfunction()
-
-# The moment a release is dated, in seconds since the epoch: its day's midnight at UTC+14, the
-# earliest moment of that day anywhere. A maintainer east of UTC dates a release by their own
-# day; dated so, no file of it lies ahead of any builder's clock once the release is made.
-function(release_epoch release result)
-  release_day(${release} day)
-  math(EXPR epoch "${day} - 14 * 3600")
-  set(${result} ${epoch} PARENT_SCOPE)
 endfunction()
 
 # A release's day in FORMAT, as string(TIMESTAMP) writes it of its midnight UTC.
@@ -91,7 +84,7 @@ endif()
 list(GET GREETER_NUMKIT_RELEASES 0 GREETER_NUMKIT_VERSION)
 set(newest ${GREETER_NUMKIT_VERSION})
 set(GREETER_NUMKIT_RELEASE_DATE "${GREETER_NUMKIT_RELEASE_${newest}_DATE}")
-release_epoch(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
+release_day(${newest} GREETER_NUMKIT_RELEASE_EPOCH)
 # Each release's packages are its first revision: the packaging changes with the release
 # record alone.
 set(PACKAGE_REVISION 1)

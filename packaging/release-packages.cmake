@@ -64,7 +64,7 @@ endforeach()
 add_custom_target(
   distribution_packages
   COMMAND "${CMAKE_COMMAND}" -P "${PROJECT_BINARY_DIR}/package_source.cmake"
-  COMMAND "${CMAKE_COMMAND}" -E env "RELEASE_EPOCH=${GREETER_NUMKIT_RELEASE_EPOCH}" "PACKAGER=${GREETER_NUMKIT_MAINTAINER}"
+  COMMAND "${CMAKE_COMMAND}" -E env "PACKAGER=${GREETER_NUMKIT_MAINTAINER}"
           bash "${CMAKE_CURRENT_LIST_DIR}/build-packages.sh" "${PROJECT_BINARY_DIR}/${GREETER_NUMKIT_RELEASE}.tar.gz"
           "${PROJECT_BINARY_DIR}" ${GREETER_NUMKIT_DISTRIBUTION_PACKAGES}
   COMMENT "Building the Debian and RPM packages from ${GREETER_NUMKIT_RELEASE}.tar.gz"

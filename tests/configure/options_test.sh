@@ -508,9 +508,9 @@ release_on() { # DATE
     fail "greeter(1) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/greeter.1")"
   grep -qx "\\.TH NUMKIT 3 $1 \"numkit ${next//./\\.}\" \"Library Functions Manual\"" "$build/man/numkit.3" ||
     fail "numkit(3) is not dated and versioned from CHANGELOG: $(head -n 1 "$build/man/numkit.3")"
-  grep -qx "set(RELEASE_EPOCH $(($(date -u -d "$1" +%s) - 14 * 3600)))" "$build/package.cmake" ||
+  grep -qx "set(RELEASE_EPOCH $(date -u -d "$1" +%s))" "$build/package.cmake" ||
     fail "the packages are not dated from CHANGELOG"
-  grep -qxF " -- $maintainer  $(LC_ALL=C date -u -d "$1" '+%a, %d %b %Y %T +1400')" "$build/debian/changelog" ||
+  grep -qxF " -- $maintainer  $(LC_ALL=C date -u -d "$1" '+%a, %d %b %Y %T +0000')" "$build/debian/changelog" ||
     fail "the Debian changelog is not dated $1: $(grep '^ -- ' "$build/debian/changelog")"
   grep -qxF "* $(LC_ALL=C date -u -d "$1" '+%a %b %d %Y') $maintainer - $next-1" "$build/fedora/changelog" ||
     fail "the RPM changelog is not dated $1: $(grep '^\*' "$build/fedora/changelog")"

@@ -16,7 +16,7 @@ case_() { # NAME TOOLS STATUS PATTERN [KIND...]
   mkdir "$bin"
   for tool in basename bash cat cp mkdir mktemp rm tar; do ln -s "$(command -v "$tool")" "$bin/"; done
   for tool in $2; do printf '#!/bin/sh\nexit 0\n' >"$bin/$tool" && chmod +x "$bin/$tool"; done
-  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/café/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
+  output=$(env -i PATH="$bin" TMPDIR="$tmp" bash "$script" "$work/café/none.tar.gz" "$work/out" "${@:5}" 2>&1) || got=$?
   local matched=yes wanted=${4#no }
   grep -Eq -- "$wanted" <<<"$output" || matched=no
   if [[ $got != "$3" || $matched != "$([[ $4 == no\ * ]] && echo no || echo yes)" ]]; then
@@ -55,7 +55,7 @@ tar -C "$work/made-source" -czf "$work/made-source/greeter-numkit-9.tar.gz" gree
 # leaves for /tmp, as rpmbuild and the Debian tools cannot work there.
 mkdir -p "$work/tmp with space" "$work/tmpé"
 for tmp in /tmp "$work/tmp with space" "$work/tmpé"; do
-  output=$(env -i PATH="$bin" TMPDIR="$tmp" RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
+  output=$(env -i PATH="$bin" TMPDIR="$tmp" bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
     "$work/made-out" deb 2>&1) || { printf 'FAIL: made under %s: exit %s, output:\n%s\n' "$tmp" "$?" "$output"; status=1; }
   if [[ $(cat "$work/made-out/distribution-packages" 2>/dev/null) != greeter_9-1_amd64.deb ||
     $output != *$'Made in '"$work/made-out:"$'\n  greeter_9-1_amd64.deb' ]]; then
@@ -77,7 +77,7 @@ for failing in dpkg-buildpackage rpmbuild; do
   [[ $failing == dpkg-buildpackage ]] || kind=rpm
   rm -f "$work/made-out/distribution-packages"
   got=0
-  output=$(env -i PATH="$bin" TMPDIR=/tmp RELEASE_EPOCH=0 bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
+  output=$(env -i PATH="$bin" TMPDIR=/tmp bash "$script" "$work/made-source/greeter-numkit-9.tar.gz" \
     "$work/made-out" $kind 2>&1) || got=$?
   if ((got == 0)) || [[ $output != *"$failing: the build failed"*"$failing failed"* || -e $work/made-out/distribution-packages ]]; then
     printf 'FAIL: %s failing: exit %s, output:\n%s\n' "$failing" "$got" "$output"

@@ -37,7 +37,8 @@ top=$WORK/tgz/greeter-numkit-$VERSION-Linux-x86_64
 # Dated the release day unless the builder's SOURCE_DATE_EPOCH says otherwise, before that day,
 # on it or after it, as distributions' tools set it.
 dates() { TZ=UTC tar -tvzf "$1" --full-time | awk '{print $4, $5}' | sort -u; }
-[[ $(dates "$tarball") == "$(date -u -d "@${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}" '+%F %T')" ]] ||
+release_instant() { date -u -d "@${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}" '+%F %T'; }
+[[ $(dates "$tarball") == "$(release_instant)" ]] ||
   fail "tarball dated $(dates "$tarball")"
 for epoch in 86400 $((RELEASE_EPOCH - 1)) "$RELEASE_EPOCH" $((RELEASE_EPOCH + 86400 * 40)); do
   SOURCE_DATE_EPOCH=$epoch "$CMAKE" -DCONFIG="$CONFIG" -DOUT_DIR="$WORK/epoch-$epoch" -P "$BUILD_DIR/package.cmake" >/dev/null
@@ -60,7 +61,12 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
     fail "$1: Description is '$("$DPKG_DEB" -f "$deb" Description)', not what $3 says"
   [[ -z $("$DPKG_DEB" -f "$deb" Depends Pre-Depends Recommends) ]] || fail "$1 depends on something"
   mkdir "$WORK/root-$2"
-  "$DPKG_DEB" --fsys-tarfile "$deb" | tar -C "$WORK/root-$2" -xm
+  # From a file: a reader done at the archive's end would leave its writer to die of SIGPIPE.
+  "$DPKG_DEB" --fsys-tarfile "$deb" >"$WORK/$2.tar"
+  tar -C "$WORK/root-$2" -xmf "$WORK/$2.tar"
+  # Every file dated as the tarballs are.
+  [[ $(TZ=UTC tar -tvf "$WORK/$2.tar" --full-time | awk '{print $4, $5}' | sort -u) == "$(release_instant)" ]] ||
+    fail "$1: files dated $(TZ=UTC tar -tvf "$WORK/$2.tar" --full-time | awk '{print $4, $5}' | sort -u | paste -sd ' ')"
   "$DPKG_DEB" -I "$deb"
   local doc=$WORK/root-$2/usr/share/doc/$2
   grep -q "^License: Expat$" "$doc/copyright" && grep -qF "Permission is hereby granted" "$doc/copyright" ||
@@ -71,7 +77,7 @@ check_deb() { # FILE PACKAGE DESCRIPTION_FILE MULTI_ARCH SECTION
   changelog=$(zcat "$doc/changelog.Debian.gz")
   [[ ${changelog%%$'\n'*} == "greeter-numkit ($PACKAGE_VERSION) unstable; urgency=medium" ]] ||
     fail "$2: changelog's first line: ${changelog%%$'\n'*}"
-  [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C TZ=LINT-14 date -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +1400')"* ]] ||
+  [[ $changelog == *$'\n'" -- $MAINTAINER  $(LC_ALL=C date -u -d "@$RELEASE_EPOCH" '+%a, %d %b %Y %T +0000')"* ]] ||
     fail "$2: changelog's trailer line"
 }
 

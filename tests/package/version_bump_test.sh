@@ -4,7 +4,8 @@
 # it while a builder in UTC still has today, or the day after the newest entry where that is
 # later (a record whose newest entry is dated tomorrow already). Then everything that depends on the version runs
 # in that copy: configure, which reads the release record, the install tree and the version
-# its consumers see, every package with its name and fields, the same bytes from two builders
+# its consumers see, its source tarball, which builds where tar unpacks it with its files dated
+# ahead of the clock, every package with its name and fields, the same bytes from two builders
 # (whose files are older than the release day), the man pages, with a SOURCE_DATE_EPOCH exported
 # that lies after the release day.
 # The copy is made and built once (bump); then each check runs its tests there, side by side.
@@ -38,6 +39,21 @@ date -u -d "$day + 1 day" +%s >"$work/source-date-epoch"
 # Only what the packages hold is built: cpack, which the package tests run side by side,
 # then installs it as it is, rather than each building the test programs in one folder.
 "$CMAKE" -S "$source" -B "$build" "$@" -DBUILD_TESTING=ON -DGREETER_NUMKIT_RELEASE_TESTS=ON -DBUILD_BENCHMARKS=OFF \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 &&
-  "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1 ||
-  { cat "$build.log"; echo "FAIL: configuring and building $next"; exit 1; }
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: configuring $next"; exit 1; }
+
+# Its source tarball, dated the release's instant (whatever SOURCE_DATE_EPOCH the caller exports),
+# which lies ahead of this machine's clock, builds at once where tar unpacks it with its files'
+# times: as it does for a builder east of UTC before that instant. Side by side with the copy's build.
+unpacked=$work/unpacked
+(
+  env -u SOURCE_DATE_EPOCH "$CMAKE" -DOUT_DIR="$work" -P "$build/package_source.cmake" &&
+    mkdir "$unpacked" && tar -C "$unpacked" -xzf "$work/greeter-numkit-$next.tar.gz" &&
+    (($(stat -c %Y "$unpacked/greeter-numkit-$next/CMakeLists.txt") > $(date +%s))) &&
+    "$CMAKE" -S "$unpacked/greeter-numkit-$next" -B "$unpacked/build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF &&
+    "$CMAKE" --build "$unpacked/build" --config Release
+) >"$unpacked.log" 2>&1 &
+ahead=$!
+"$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1 ||
+  { cat "$build.log"; echo "FAIL: building $next"; exit 1; }
+wait $ahead || { cat "$unpacked.log"; echo "FAIL: $next's source tarball, dated ahead of the clock, does not build"; exit 1; }
