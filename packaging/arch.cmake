@@ -1,13 +1,15 @@
 # The PKGBUILD that Arch's makepkg builds from, filled in from the release record and the list of
 # what the build and its tests need.
-foreach(who build tests)
-  dependencies(arch ${who} packages)
+# makedepends: every build's, and musl, which greeter links; checkdepends: the tests'.
+function(arch_depends who result)
+  dependencies(arch "${who}" packages)
   list(TRANSFORM packages REPLACE "^(.*):(.*)$" "'\\1>=\\2'")
-  list(JOIN packages " " arch_${who})
-endforeach()
-set(ARCH_MAKEDEPENDS "${arch_build}")
-set(ARCH_CHECKDEPENDS "${arch_tests}")
-set(ARCH_URL_LINE "")
+  list(JOIN packages " " packages)
+  set(${result} "${packages}" PARENT_SCOPE)
+endfunction()
+arch_depends("build;musl" ARCH_MAKEDEPENDS)
+arch_depends(tests ARCH_CHECKDEPENDS)
+set(ARCH_URL_LINE "# No url: configured without GREETER_NUMKIT_HOMEPAGE, the project names no home.\n")
 set(ARCH_SOURCE_BASE "")
 if(GREETER_NUMKIT_HOMEPAGE)
   set(ARCH_URL_LINE "url='${GREETER_NUMKIT_HOMEPAGE}'\n")

@@ -6,11 +6,14 @@
 # found for auto, it stops before building, naming what to install. On a machine other than Fedora, rpmbuild takes fedora/macros.non-fedora for Fedora's macros
 # and does not look for Fedora's packages. The debug packages stay behind: the release is the
 # packages users install, which have the same bytes from any folder, user, day, time zone,
-# locale and umask, dated SOURCE_DATE_EPOCH, or the release day. What this run made, and only
+# locale and umask, dated SOURCE_DATE_EPOCH, or else the release's instant, which each tool
+# reads from its recipe's changelog as a packager's build does: the RPM packages are those of
+# `rpmbuild -tb` on the tarball with the macros below (-ta's name the source package too, whose
+# identity holds the build folder's paths). What this run made, and only
 # that, is named in OUT_DIR/distribution-packages, one a line, and said at its end: OUT_DIR may
 # hold packages of earlier runs.
 # Usage: build-packages.sh TARBALL OUT_DIR [KIND...]
-# Environment: RELEASE_EPOCH (the release day), PACKAGER (the RPM packages' packager)
+# Environment: PACKAGER (the RPM packages' packager)
 set -euo pipefail
 tarball=$1 out=$2 kinds=("${@:3}")
 ((${#kinds[@]})) || kinds=(auto)
@@ -36,7 +39,6 @@ for kind in "${kinds[@]}"; do
   esac
 done
 release=$(basename "$tarball" .tar.gz)
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}
 # rpmbuild cannot work below a path that holds a space, nor the Debian tools below one with
 # other than ASCII characters in the C locale.
 parent=${TMPDIR:-/tmp}
@@ -73,7 +75,8 @@ keep() { # FIND_ARGUMENT...
 rpm_packages() {
   local fedora=()
   if [[ -z $(rpm --eval '%{?cmake_build:yes}') ]]; then
-    fedora=(--load="$source/packaging/fedora/macros.non-fedora" --nodeps)
+    # greeter on musl, as in the Debian packages: Debian's musl is among their build dependencies.
+    fedora=(--load="$source/packaging/fedora/macros.non-fedora" --nodeps --with musl)
   fi
   # No links from /usr/lib/.build-id, which serve the debug packages left behind, and which rpm
   # makes as it packs, dated that day.
@@ -84,8 +87,8 @@ rpm_packages() {
   env -u CC -u CXX OMP_WAIT_POLICY=PASSIVE rpmbuild -tb --without check "${fedora[@]}" --define "_topdir $work/rpm" --define "_tmppath $work/rpm/tmp" \
     --define "packager ${PACKAGER:-}" \
     --define "_build_id_links none" \
-    --define "_buildhost greeter-numkit" --define "use_source_date_epoch_as_buildtime 1" \
-    --define "clamp_mtime_to_source_date_epoch 1" "$tarball"
+    --define "_buildhost greeter-numkit" --define "source_date_epoch_from_changelog 1" \
+    --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1" "$tarball"
   keep "$work/rpm/RPMS/x86_64" -name '*.rpm' ! -name '*-debuginfo-*' ! -name '*-debugsource-*'
 }
 jobs=()

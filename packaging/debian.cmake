@@ -19,8 +19,8 @@ configure_file("${debian_templates}/copyright.in" "${debian_files}/copyright" @O
 # release's Debian revision (release.cmake).
 set(debian_changelog "")
 foreach(release IN LISTS GREETER_NUMKIT_RELEASES)
-  # The moment it is dated, that day's midnight at UTC+14, as Debian's changelog writes it.
-  release_date(${release} "%a, %d %b %Y %H:%M:%S +1400" date)
+  # The release's instant, that day's midnight UTC, as Debian's changelog writes it.
+  release_date(${release} "%a, %d %b %Y %H:%M:%S +0000" date)
   if(debian_changelog)
     string(APPEND debian_changelog "\n")
   endif()
@@ -41,8 +41,9 @@ endforeach()
 # has and which Debian's policy leaves unnamed.
 set(debian_build_essential binutils build-essential dpkg dpkg-dev gcc g++ make)
 set(DEBIAN_BUILD_DEPENDS "debhelper-compat (= 13)")
-foreach(who IN ITEMS build tests)
-  dependencies(debian ${who} packages)
+foreach(who IN ITEMS build+musl tests)
+  string(REPLACE "+" ";" who "${who}")
+  dependencies(debian "${who}" packages)
   list(REMOVE_ITEM packages ${debian_build_essential})
   foreach(package IN LISTS packages)
     string(REGEX REPLACE ":(.*)" " (>= \\1)" package "${package}")

@@ -1,7 +1,8 @@
 # tools/dependencies.txt, the one list of what the build and the tests need, read for the
 # distributions' recipes. dependencies(DISTRIBUTION WHO RESULT) sets RESULT to the packages of
-# DISTRIBUTION (debian, arch or fedora) that WHO (build, tests, release, bench or ci) needs, in the list's
-# order, each as NAME or, where the list sets an oldest version, NAME:VERSION.
+# DISTRIBUTION (debian, arch or fedora) that WHO, a list of the list's who (build, musl, glibc,
+# tests, release, bench or ci), needs, in the list's order, each as NAME or, where the list sets
+# an oldest version, NAME:VERSION.
 set(dependencies_file "${PROJECT_SOURCE_DIR}/tools/dependencies.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dependencies_file}")
 # The rows, after the header line that names the columns, each read by its name.
@@ -22,7 +23,7 @@ function(dependencies distribution who result)
     list(GET fields ${dependencies_column_who} row_who)
     list(GET fields ${dependencies_column_${distribution}} names)
     list(GET fields ${dependencies_column_version} version)
-    if(NOT row_who STREQUAL who OR names STREQUAL "-")
+    if(NOT row_who IN_LIST who OR names STREQUAL "-")
       continue()
     endif()
     string(REPLACE "," ";" names "${names}")

@@ -55,7 +55,7 @@ while read -r -a row; do
   fi
   who=${row[column[who]]} names=${row[column[$names_column]]} releases=${row[column[releases]]}
   [[ ${row[column[debian]]} != cmake ]] || cmake_version=${row[column[version]]}
-  [[ -z $only || $who == "$only" ]] || continue
+  [[ -z $only || $who == build || $who == musl ]] || continue
   [[ $who != ci ]] || $ci || continue
   [[ $releases == - || ($system == debian && ,$releases, == *,"$release",*) ]] || continue
   if [[ $names != - ]]; then

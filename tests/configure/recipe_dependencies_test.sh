@@ -2,7 +2,8 @@
 # The dependencies the recipes name, as configure wrote them from tools/dependencies.txt, are
 # the lists written out here: the RPM spec's BuildRequires (the tests' under its check
 # condition), the PKGBUILD's makedepends and checkdepends, and debian/control's Build-Depends
-# (the tests' marked <!nocheck>, never what build-essential holds), and each recipe's
+# (the tests' marked <!nocheck>, never what build-essential holds), the RPM spec's C library
+# for greeter by its musl condition, and each recipe's
 # architecture, x86-64's. The release's, the benchmarks' and CI's tools are in none of them. Then the list with a column added before
 # Arch's and one at the end: each reader finds its columns by the header line's names, so that
 # a configure of a copy writes the same recipes, and install-deps.sh lists the same packages.
@@ -15,18 +16,21 @@ status=0
 same() { # WHAT EXPECTED FOUND
   [[ $2 == "$3" ]] || { printf 'FAIL: %s:\n%s\nexpected:\n%s\n' "$1" "$3" "$2"; status=1; }
 }
-fedora() { grep -e '^BuildRequires:' -e '^%if %{with check}$' -e '^%endif$' "$1/fedora/greeter-numkit.spec" | sed '/^%if/,$!b; /^%endif/q'; }
+fedora() { sed -n '/^BuildRequires:/,/^%description/p' "$1/fedora/greeter-numkit.spec" | sed '/^$/,$d'; }
 arch() { sed -n "s/^$2=(\(.*\))$/\1/p" "$1/arch/PKGBUILD"; }
 debian() { sed -n '/^Build-Depends:/,/^[A-Z]/p' "$1/debian/control" | sed '$d'; }
 
 same "the RPM spec's BuildRequires" "BuildRequires:  cmake >= 3.25
 BuildRequires:  gcc
 BuildRequires:  gcc-c++
-BuildRequires:  musl-gcc
-BuildRequires:  musl-libc-static
 BuildRequires:  make
 BuildRequires:  binutils
+%if %{with musl}
+BuildRequires:  musl-gcc
+BuildRequires:  musl-libc-static
+%else
 BuildRequires:  glibc-static
+%endif
 %if %{with check}
 BuildRequires:  ninja-build
 BuildRequires:  gtest-devel

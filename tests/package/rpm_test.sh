@@ -3,7 +3,8 @@
 # them as a Fedora user and rpmlint see them (package.reproducible checks their bytes from
 # other builders): each file where Fedora puts it, with its mode and owner; the licence marked
 # as such; nothing required but rpm's own features and, for the pkg-config file, pkg-config;
-# pkgconfig(numkit) provided; greeter stripped; the fields filled and true; rpmlint clean.
+# pkgconfig(numkit) provided; greeter stripped and on musl, as in the Debian package; the fields
+# filled and true, every file dated the release's instant; rpmlint clean.
 # Then both install into a scratch root, where greeter runs and a C program links numkit.o
 # through the packaged pkg-config file alone.
 # Environment: as clients.sh, and BUILD_DIR PACKAGE_VERSION RPM RPMLINT RPMLINT_CONFIG READELF
@@ -73,6 +74,9 @@ for p in "$greeter" "$numkit"; do
   field_check "$p" '%{URL}' "(none)"
   field_check "$p" '%{PREFIXES}' "(none)"
   field_check "$p" '%{BUILDTIME}' "${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}"
+  # Every file dated that instant too, as the tarballs and the Debian packages are.
+  times=$(rpm_q --qf '[%{FILEMTIMES}\n]' "$packages/$p" | sort -u)
+  [[ $times == "${SOURCE_DATE_EPOCH:-$RELEASE_EPOCH}" ]] || fail "$p: files dated $(paste -sd ' ' <<<"$times")"
   field_check "$p" '%{CHANGELOGNAME}' "$MAINTAINER - $PACKAGE_VERSION"
 done
 # Summary and description as install-rules.cmake words them; a build host that names no machine.
@@ -107,6 +111,12 @@ PATH=$WORK/late-writer:$PATH unpack_rpm "$packages/$greeter" "$WORK/late" && [[ 
   fail "$greeter does not unpack where rpm2cpio writes past the archive's end"
 ! grep -q '\.symtab' <<<"$("$READELF" -S "$WORK/extracted/usr/bin/greeter")" || fail "the packaged greeter is not stripped"
 echo "greeter stripped"
+# The same program as the Debian package's, on musl: no glibc ABI note, and some 14 KB where
+# glibc's static start-up alone makes it some 700 KB.
+notes=$("$READELF" -n "$WORK/extracted/usr/bin/greeter")
+size=$(stat -c %s "$WORK/extracted/usr/bin/greeter")
+[[ $notes != *NT_GNU_ABI_TAG* ]] && ((size < 65536)) || fail "the packaged greeter is not on musl: $size bytes, notes: $notes"
+echo "greeter on musl, $size bytes"
 
 # rpmlint with a configuration, as clean as it must be; and, with one filter of a warning
 # fewer, which leaves its exit status 0, not.

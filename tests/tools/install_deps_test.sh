@@ -136,7 +136,7 @@ build_there="All $(list ID=debian build | wc -l) packages the build needs are in
 case_ build_present "$debian" 3.25.1 0 sudo '' 0 "$build_there"
 case_ build_missing_musl "$debian" 3.25.1 0 sudo 'musl-tools unknown ok not-installed' 0 'Installed musl-tools' \
   "$update" "$(install musl-tools)"
-case_ build_fedora_missing 'ID=fedora' 3.30.0 0 sudo 'glibc-static not-installed' 1 '^Missing: glibc-static '
+case_ build_fedora_missing 'ID=fedora' 3.30.0 0 sudo 'musl-libc-static not-installed' 1 '^Missing: musl-libc-static '
 [[ $(list ID=debian build | tr '\n' ' ') == "cmake gcc g++ musl-tools make binutils " ]] ||
   { echo "FAIL: the build's packages are: $(list ID=debian build | tr '\n' ' ')"; status=1; }
 arguments=()
