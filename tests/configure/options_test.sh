@@ -6,8 +6,8 @@
 # Usage: options_test.sh --list, the cases, one a line, or
 #        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
 # Environment: CMAKE GCC GXX CLANG CLANGXX, and GTEST_DIR, where this build found GoogleTest's
-# CMake package, for a simulated native compiler's build with tests; LLD, the ld.lld to link with where lld is asked for,
-# found by its folder (-B), as GCC and Clang both take it
+# CMake package, for a simulated native compiler's build with tests; LLD, the newest ld.lld here (ld.lld-N first),
+# found as ld.lld in a folder of its own (-B), as GCC and Clang both take it
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../support/flags-for.sh"
@@ -397,12 +397,20 @@ case_packed_relocations_by_lld() {
     "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--pack-dyn-relocs=relr"
 }
 # In GNU ld's spelling, which lld 15 and newer take too, and which --pack-dyn-relocs=none leaves
-# on there: greeter is built, and the build's check of it passes (LLD names the linker). Without
-# a builder's GCC LTO, which lld cannot link.
+# on there: greeter is built by the newest lld here (LLD, lld 15 on CI's Debian 12), found
+# as ld.lld in a folder of its own, and the build's check of it passes. Without a builder's GCC
+# LTO, which lld cannot link.
 case_packed_relocations_by_lld_in_ld_spelling() {
+  mkdir -p "$work/lld" && ln -sf "$LLD" "$work/lld/ld.lld"
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld ${LLD:+-B${LLD%/*}/} -Wl,-z,pack-relative-relocs"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -B$work/lld/ -Wl,-z,pack-relative-relocs"
   "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter"; }
+  local version comment
+  version=$("$LLD" --version)
+  [[ $version =~ LLD\ ([0-9.]+) ]] || fail "$LLD --version: $version"
+  comment=$(LC_ALL=C readelf -p .comment "$(find "$build/bin" -name greeter -type f)")
+  [[ $comment == *"LLD ${BASH_REMATCH[1]}"* ]] || fail "greeter was not linked by $version: $comment"
+  echo "linked by $version"
 }
 # In one configuration's flags, under a generator that builds several, whatever this build's is.
 case_packed_relocations_per_configuration() {
