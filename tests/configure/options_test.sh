@@ -4,13 +4,15 @@
 # message. The release record's cases configure a copy whose CHANGELOG is changed. musl is hidden by configuration only (empty folders and an empty wrapper), never by
 # touching the machine; native musl systems are native_musl_toolchain.sh's.
 # Usage: options_test.sh --list, the cases, one a line, or
-#        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...]
-# Environment: CMAKE GCC GXX CLANG CLANGXX, and GTEST_DIR, where this build found GoogleTest's
+#        options_test.sh CASE SOURCE_DIR WORK_DIR MUSL_LIBRARY_DIR MUSL_INCLUDE_DIR [CMAKE_ARGUMENT...],
+#        where CASE seeds, run before the others, empties CONFIGURE_SEEDS and seeds it
+# Environment: CMAKE GCC GXX CLANG CLANGXX, CONFIGURE_SEEDS (seeded-configure.sh), and GTEST_DIR, where this build found GoogleTest's
 # CMake package, for a simulated native compiler's build with tests; LLD, the newest ld.lld here (ld.lld-N first),
 # found as ld.lld in a folder of its own (-B), as GCC and Clang both take it
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/../support/flags-for.sh"
+source "$here/../support/seeded-configure.sh"
 calendar=(2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-03-01)
 
 # One case: configures with ARGUMENTS, expects OUTCOME (configures or stops), and configure's
@@ -18,7 +20,7 @@ calendar=(2027-01-15 2027-02-14 2028-02-28 2028-02-29 2028-03-01 2100-03-01)
 expect() { # OUTCOME PATTERN ARGUMENT...
   local outcome=$1 pattern=$2 got=configures
   shift 2
-  "$CMAKE" -S "$source" -B "$build" "${cmake_args[@]}" "$@" >"$build.log" 2>&1 || got=stops
+  seeded_configure "$CONFIGURE_SEEDS" "$build" -S "$source" "${cmake_args[@]}" "$@" >"$build.log" 2>&1 || got=stops
   local found=yes wanted=${pattern#no }
   # A stop is CMake's error with the message, not a warning and a later failure.
   [[ $outcome == stops ]] && wanted="CMake Error at [^ ]+ \(message\): $wanted"
@@ -534,4 +536,11 @@ fi
 name=$1 source_dir=$2 work=$3 musl_lib=$4 musl_include=$5 cmake_args=("${@:6}")
 source=$source_dir build=$work/build
 rm -rf "$work" && mkdir -p "$work"
+# Before the cases: the seeds of a run before this one go, and the cases that configure with
+# this build's compilers and flags alone start from the one made here.
+if [[ $name == seeds ]]; then
+  rm -rf "$CONFIGURE_SEEDS"
+  expect configures 'Generating done'
+  exit
+fi
 "case_$name"
