@@ -4,7 +4,8 @@
 # condition), the PKGBUILD's makedepends and checkdepends, and debian/control's Build-Depends
 # (the tests' marked <!nocheck>, never what build-essential holds), the RPM spec's C library
 # for greeter by its musl condition, and each recipe's
-# architecture, x86-64's. The release's, the benchmarks' and CI's tools are in none of them. Then the list with a column added before
+# architecture, x86-64's. The release's, the benchmarks' and CI's tools are in none of them.
+# Fedora's and Arch's names are those that packaging/distribution-names.txt confirms. Then the list with a column added before
 # Arch's and one at the end: each reader finds its columns by the header line's names, so that
 # a configure of a copy writes the same recipes, and install-deps.sh lists the same packages.
 # Usage: recipe_dependencies_test.sh SOURCE_DIR BUILD_DIR WORK_DIR [CMAKE_ARGUMENT...]
@@ -71,6 +72,22 @@ Architecture: amd64" "$(grep '^Architecture:' "$build/debian/control")"
 same "the RPM spec's architecture" "ExclusiveArch:  x86_64" "$(grep -E '^(ExclusiveArch|BuildArch):' "$build/fedora/greeter-numkit.spec")"
 same "the PKGBUILD's architecture" "arch=(x86_64)" "$(grep '^arch=' "$build/arch/PKGBUILD")"
 ((status)) || echo "the RPM spec, the PKGBUILD and debian/control name the packages written here, for x86-64 alone"
+
+# Fedora's and Arch's names, by the columns that the header line names, are those of the file
+# that lists them with the release where each was confirmed: a misspelt name, or one that the
+# list no longer uses, is found there.
+used() { # TABLE
+  awk '!/^#/ && NF { if (!header++) { for (i = 1; i <= NF; i++) column[$i] = i; next }
+         for (d in distributions) { n = split($column[distributions[d]], names, ",")
+           for (i = 1; i <= n; i++) if (names[i] != "-") print distributions[d], names[i] } }
+       BEGIN { distributions[1] = "fedora"; distributions[2] = "arch" }' "$1" | LC_ALL=C sort -u
+}
+listed() { awk '!/^#/ && NF && !header++ { next } !/^#/ && NF { print $1, $2 }' "$1" | LC_ALL=C sort -u; }
+same "Fedora's and Arch's names, as packaging/distribution-names.txt lists them" \
+  "$(listed "$source_dir/packaging/distribution-names.txt")" "$(used "$source_dir/tools/dependencies.txt")"
+sed 's/ gtest-devel / gtst-devel /' "$source_dir/tools/dependencies.txt" >"$work/misspelt.txt"
+[[ $(used "$work/misspelt.txt") != "$(listed "$source_dir/packaging/distribution-names.txt")" ]] ||
+  { echo "FAIL: a misspelt Fedora name goes unseen"; status=1; }
 
 # A column added before Arch's and one at the end, in a copy of the sources.
 copy=$work/src
