@@ -51,7 +51,7 @@ unpacked=$work/unpacked
     mkdir "$unpacked" && tar -C "$unpacked" -xzf "$work/greeter-numkit-$next.tar.gz" &&
     (($(stat -c %Y "$unpacked/greeter-numkit-$next/CMakeLists.txt") > $(date +%s))) &&
     "$CMAKE" -S "$unpacked/greeter-numkit-$next" -B "$unpacked/build" "$@" -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF &&
-    "$CMAKE" --build "$unpacked/build" --config Release
+    "$CMAKE" --build "$unpacked/build" --config Release --target greeter
 ) >"$unpacked.log" 2>&1 &
 ahead=$!
 "$CMAKE" --build "$build" --config Release --target greeter numkit >>"$build.log" 2>&1 ||
