@@ -60,8 +60,9 @@ debian_packages() {
   # The recipe in place of any debian/ the sources hold (those of an unpacked Debian source).
   rm -rf "$work/deb/debian"
   cp -R "$work/deb/packaging/debian" "$work/deb/debian"
+  # Unpacked afresh, with nothing to clean first (--no-pre-clean).
   (cd "$work/deb" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
-    dpkg-buildpackage -b -us -uc)
+    dpkg-buildpackage -b -us -uc --no-pre-clean)
   keep "$work" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*'
 }
 # The packages that FIND_ARGUMENT... finds, copied to OUT_DIR and named in a list of this job's.

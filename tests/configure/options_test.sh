@@ -400,12 +400,13 @@ case_packed_relocations_by_lld() {
 }
 # In GNU ld's spelling, which lld 15 and newer take too, and which --pack-dyn-relocs=none leaves
 # on there: greeter is built by the newest lld here (LLD, lld 15 on CI's Debian 12), found
-# as ld.lld in a folder of its own, and the build's check of it passes. Without a builder's GCC
-# LTO, which lld cannot link.
+# as ld.lld in a folder of its own (in TMPDIR, whose path holds no space, as the flags need), and
+# the build's check of it passes. Without a builder's GCC LTO, which lld cannot link.
 case_packed_relocations_by_lld_in_ld_spelling() {
-  mkdir -p "$work/lld" && ln -sf "$LLD" "$work/lld/ld.lld"
+  local lld
+  lld=$(mktemp -d) && ln -s "$LLD" "$lld/ld.lld"
   expect configures "$packed" -DGREETER_LIBC=musl -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2 \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -B$work/lld/ -Wl,-z,pack-relative-relocs"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -B$lld/ -Wl,-z,pack-relative-relocs"
   "$CMAKE" --build "$build" --config Release --target greeter >"$build.log" 2>&1 || { cat "$build.log"; fail "greeter"; }
   local version comment
   version=$("$LLD" --version)
@@ -413,6 +414,7 @@ case_packed_relocations_by_lld_in_ld_spelling() {
   comment=$(LC_ALL=C readelf -p .comment "$(find "$build/bin" -name greeter -type f)")
   [[ $comment == *"LLD ${BASH_REMATCH[1]}"* ]] || fail "greeter was not linked by $version: $comment"
   echo "linked by $version"
+  rm -rf "$lld"
 }
 # In one configuration's flags, under a generator that builds several, whatever this build's is.
 case_packed_relocations_per_configuration() {
