@@ -13,6 +13,10 @@ set(registration_isolated "${CMAKE_CURRENT_LIST_DIR}/isolated.sh")
 set(registration_slots_builds 2)      # builds projects of its own
 set(registration_slots_one-process 1) # runs one heavy process at a time: valgrind, packing, configure
 set(registration_slots_inline 0)      # quick, in its own process
+# Where no earlier run has timed the tests (a fresh build folder), ctest starts first those that
+# build projects of their own, the longest and the heads of the longest chains; its own timings
+# take over as they come.
+set(registration_cost_builds 10)
 
 function(registration_time_limit name)
   if(NOT time_limit)
@@ -27,6 +31,9 @@ function(registration_rules name kind)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${time_limit} LABELS "${labels}")
   if(registration_slots_${kind})
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS cores:${registration_slots_${kind}})
+  endif()
+  if(registration_cost_${kind})
+    set_tests_properties(${name} PROPERTIES COST ${registration_cost_${kind}})
   endif()
 endfunction()
 
