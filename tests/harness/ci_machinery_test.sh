@@ -3,7 +3,8 @@
 # is no row); the packages' readers (.ci/packages.sh) refuse a packaged greeter that prints its
 # line but exits 3, or prints another, a package they cannot read wherever it comes among
 # others, and two packages that hold one file; and a step that .ci/kept-roots.sh's `locked`
-# runs stops at its first failure, so that a partial root is never marked as made.
+# runs stops at its first failure, so that a partial root is never marked as made; a second CI
+# run on one machine says at once that another holds it.
 # Usage: ci_machinery_test.sh SOURCE_DIR WORK_DIR; DPKG_DEB in the environment.
 set -euo pipefail
 source_dir=$1 work=$2
@@ -62,4 +63,28 @@ locked_step() {
 }
 case_ locked_stops_at_a_failure 1 '' bash -c "set -euo pipefail; $(declare -f locked_step); work='$work'; locked_step"
 [[ ! -e $work/cache/.made ]] || { echo "FAIL: locked marked a partial root as made"; status=1; }
+# Two runs on one machine: the second says at once that another holds it, and waits; .ci/run
+# runs as root alone, and says so to anyone else. Its tools here are what it needs up to that
+# point and an apt-get that fails, so that a second run that went on regardless would stop at
+# its first step, before it made anything.
+mkdir -p "$work/bin" "$work/machine"
+for tool in bash dirname id mkdir flock; do ln -s "$(command -v $tool)" "$work/bin/$tool"; done
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/apt-get" && chmod +x "$work/bin/apt-get"
+second_run() {
+  exec {held}>"$work/machine/.run" && flock "$held"
+  env -i PATH="$work/bin" GREETER_NUMKIT_CI_CACHE="$work/machine" bash .ci/run default >"$work/second.out" 2>&1 &
+  local run=$! waited
+  for waited in $(seq 100); do
+    ! LC_ALL=C grep -q . "$work/second.out" || break
+    sleep 0.1
+  done
+  kill "$run" 2>/dev/null || true
+  wait "$run" 2>/dev/null || true
+  cat "$work/second.out"
+}
+if ((EUID == 0)); then
+  case_ second_run_waits 0 '^Another CI run holds this machine; waiting for it to end$' second_run
+else
+  case_ not_root 1 '^\.ci/run runs as root' env GREETER_NUMKIT_CI_CACHE="$work/machine" bash .ci/run default
+fi
 exit $status
