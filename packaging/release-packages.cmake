@@ -61,11 +61,22 @@ foreach(kind IN LISTS GREETER_NUMKIT_DISTRIBUTION_PACKAGES)
                         "use deb, rpm, deb;rpm or auto")
   endif()
 endforeach()
-add_custom_target(
-  distribution_packages
-  COMMAND "${CMAKE_COMMAND}" -P "${PROJECT_BINARY_DIR}/package_source.cmake"
-  COMMAND "${CMAKE_COMMAND}" -E env "PACKAGER=${GREETER_NUMKIT_MAINTAINER}"
-          bash "${CMAKE_CURRENT_LIST_DIR}/build-packages.sh" "${PROJECT_BINARY_DIR}/${GREETER_NUMKIT_RELEASE}.tar.gz"
-          "${PROJECT_BINARY_DIR}" ${GREETER_NUMKIT_DISTRIBUTION_PACKAGES}
-  COMMENT "Building the Debian and RPM packages from ${GREETER_NUMKIT_RELEASE}.tar.gz"
-  USES_TERMINAL VERBATIM)
+# What the target runs is a script in the build folder, which a caller may also run beside a
+# build in the same folder: it needs the configure alone. Its words are quoted for the shell.
+function(shell_words result)
+  set(words "")
+  foreach(word IN LISTS ARGN)
+    string(REPLACE "'" "'\\''" word "${word}")
+    string(APPEND words " '${word}'")
+  endforeach()
+  string(STRIP "${words}" words)
+  set(${result} "${words}" PARENT_SCOPE)
+endfunction()
+shell_words(make_source "${CMAKE_COMMAND}" -P "${PROJECT_BINARY_DIR}/package_source.cmake")
+shell_words(build_packages "${CMAKE_COMMAND}" -E env "PACKAGER=${GREETER_NUMKIT_MAINTAINER}" bash
+            "${CMAKE_CURRENT_LIST_DIR}/build-packages.sh" "${PROJECT_BINARY_DIR}/${GREETER_NUMKIT_RELEASE}.tar.gz"
+            "${PROJECT_BINARY_DIR}" ${GREETER_NUMKIT_DISTRIBUTION_PACKAGES})
+file(WRITE "${PROJECT_BINARY_DIR}/distribution_packages.sh" "set -e\n${make_source}\nexec ${build_packages}\n")
+add_custom_target(distribution_packages COMMAND sh "${PROJECT_BINARY_DIR}/distribution_packages.sh"
+                  COMMENT "Building the Debian and RPM packages from ${GREETER_NUMKIT_RELEASE}.tar.gz"
+                  USES_TERMINAL VERBATIM)

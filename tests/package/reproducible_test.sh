@@ -130,16 +130,23 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
     # From a folder every builder may enter: under umask 077 the caller's is root's alone.
     cd /
     umask "$mask"
-    "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" &&
-      "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
+    "${run[@]}" "$CMAKE" -S "$source" -B "$build" "${configure_args[@]}" || exit
+    # The Debian and RPM packages, beside the build: what the distribution_packages target runs,
+    # which needs the configure alone.
+    local packages=
+    if ((${#builds[@]})); then
+      "${run[@]}" sh "$build/distribution_packages.sh" >"$log.packages" 2>&1 &
+      packages=$!
+    fi
+    "${run[@]}" "$CMAKE" --build "$build" --config "$config" &&
       "${run[@]}" "$CMAKE" --install "$build" --config "$config" --prefix "$build/staged" &&
-      "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" &&
-      if ((${#builds[@]})); then
-        "${run[@]}" "$CMAKE" --build "$build" --config "$config" --target distribution_packages &&
-          while IFS= read -r package; do
-            cp "$build/$package" "$build/packages/"
-          done <"$build/distribution-packages"
-      fi
+      "${run[@]}" "$CMAKE" -DCONFIG="$config" -DOUT_DIR="$build/packages" -P "$build/package.cmake" || exit
+    if [[ -n $packages ]]; then
+      wait "$packages" || { cat "$log.packages"; exit 1; }
+      while IFS= read -r package; do
+        cp "$build/$package" "$build/packages/"
+      done <"$build/distribution-packages"
+    fi
   ) >"$log" 2>&1 || { cat "$log"; echo "FAIL: the build in $build"; exit 1; }
   echo "built and packed in $build as $("${run[@]}" id -un), at $("${run[@]}" date)"
 }
