@@ -3,8 +3,9 @@
 # them as a Fedora user and rpmlint see them (package.reproducible checks their bytes from
 # other builders): each file where Fedora puts it, with its mode and owner; the licence marked
 # as such; nothing required but rpm's own features and, for the pkg-config file, pkg-config;
-# pkgconfig(numkit) provided; greeter stripped and on musl, as in the Debian package, and the spec's musl condition; the fields
-# filled and true, every file dated the release's instant; rpmlint clean.
+# pkgconfig(numkit) provided; greeter stripped and on musl, as in the Debian package, and the
+# spec's musl condition; the fields filled and true, every file dated the release's instant;
+# rpmlint clean.
 # Then both install into a scratch root, where greeter runs and a C program links numkit.o
 # through the packaged pkg-config file alone.
 # Environment: as clients.sh, and BUILD_DIR PACKAGE_VERSION RPM RPMLINT RPMLINT_CONFIG READELF
