@@ -64,9 +64,10 @@ locked_step() {
 case_ locked_stops_at_a_failure 1 '' bash -c "set -euo pipefail; $(declare -f locked_step); work='$work'; locked_step"
 [[ ! -e $work/cache/.made ]] || { echo "FAIL: locked marked a partial root as made"; status=1; }
 # Two runs on one machine: the second says at once that another holds it, and waits; .ci/run
-# runs as root alone, and says so to anyone else. Its tools here are what it needs up to that
-# point and an apt-get that fails, so that a second run that went on regardless would stop at
-# its first step, before it made anything.
+# runs as root alone, and says so to anyone else. Each starts as CI starts it, in a bare
+# environment (inside CI's own root, GREETER_NUMKIT_CLEAN_ROOT would have it run the rows), with
+# the tools it needs up to that point and an apt-get that fails, so that a second run that went
+# on regardless would stop at its first step, before it made anything.
 mkdir -p "$work/bin" "$work/machine"
 for tool in bash dirname id mkdir flock; do ln -s "$(command -v $tool)" "$work/bin/$tool"; done
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/apt-get" && chmod +x "$work/bin/apt-get"
@@ -85,6 +86,7 @@ second_run() {
 if ((EUID == 0)); then
   case_ second_run_waits 0 '^Another CI run holds this machine; waiting for it to end$' second_run
 else
-  case_ not_root 1 '^\.ci/run runs as root' env GREETER_NUMKIT_CI_CACHE="$work/machine" bash .ci/run default
+  case_ not_root 1 '^\.ci/run runs as root' \
+    env -i PATH="$work/bin" GREETER_NUMKIT_CI_CACHE="$work/machine" bash .ci/run default
 fi
 exit $status
