@@ -1,4 +1,4 @@
-# Sourced by clean-root and chroot-build: Debian roots made by debootstrap from the Debian
+# Sourced by run, clean-root and chroot-build: Debian roots made by debootstrap from the Debian
 # mirror this machine's apt uses, kept in /var/cache/greeter-numkit between runs and made anew
 # after a week, and the layers that each run works in over them. The cache's lock is held only
 # while a kept root is made or refreshed. GREETER_NUMKIT_CI_CACHE puts the cache elsewhere.

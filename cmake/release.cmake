@@ -5,7 +5,8 @@
 # GREETER_NUMKIT_RELEASE_EPOCH (the release's instant, its day's midnight UTC: see release_day),
 # GREETER_NUMKIT_RELEASES (the entries' versions, newest first) and, for each,
 # GREETER_NUMKIT_RELEASE_<VERSION>_DATE and _TEXT.
-# release_date() gives a release's date in any format, for the packages' changelogs;
+# release_date() gives a release's date in any format, for the packages' changelogs, and
+# timestamp_at() a moment or the clock, whatever SOURCE_DATE_EPOCH says;
 # PACKAGE_REVISION is every release's packages' own revision, Debian's, RPM's and Arch's.
 
 # Days since 1970-01-01 of a date in the Gregorian calendar.
@@ -32,11 +33,11 @@ function(release_day release result)
   set(${result} ${day} PARENT_SCOPE)
 endfunction()
 
-# A release's day in FORMAT, as string(TIMESTAMP) writes it of its midnight UTC.
-function(release_date release format result)
-  release_day(${release} epoch)
-  # Put back exactly what the builder gave: an unset variable set empty is one that newer
-  # compilers refuse on every later run at configure time.
+# The moment EPOCH in FORMAT, UTC, as string(TIMESTAMP) writes it; with EPOCH empty, this
+# machine's clock, whatever SOURCE_DATE_EPOCH the builder exports. The builder's is put back
+# exactly: an unset variable set empty is one that newer compilers refuse on every later run at
+# configure time.
+function(timestamp_at epoch format result)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(saved "$ENV{SOURCE_DATE_EPOCH}")
   else()
@@ -49,6 +50,13 @@ function(release_date release format result)
   else()
     unset(ENV{SOURCE_DATE_EPOCH})
   endif()
+  set(${result} "${date}" PARENT_SCOPE)
+endfunction()
+
+# A release's day in FORMAT, as string(TIMESTAMP) writes it of its midnight UTC.
+function(release_date release format result)
+  release_day(${release} epoch)
+  timestamp_at(${epoch} "${format}" date)
   set(${result} "${date}" PARENT_SCOPE)
 endfunction()
 

@@ -2,15 +2,8 @@
 # before its instant (its day's midnight UTC), east of UTC or before it is out: Ninja would re-run
 # CMake on them without end ("still dirty after 100 tries"). Such a build goes without the rule
 # that re-runs CMake when its files change, and says so. The clock is read as it is, whatever
-# SOURCE_DATE_EPOCH says, and the builder's value is put back exactly.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(_ahead_epoch "$ENV{SOURCE_DATE_EPOCH}")
-  unset(ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP _ahead_now "%s" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${_ahead_epoch}")
-else()
-  string(TIMESTAMP _ahead_now "%s" UTC)
-endif()
+# SOURCE_DATE_EPOCH says (timestamp_at, cmake/release.cmake).
+timestamp_at("" "%s" _ahead_now)
 foreach(_ahead_file IN ITEMS CMakeLists.txt CHANGELOG)
   file(TIMESTAMP "${PROJECT_SOURCE_DIR}/${_ahead_file}" _ahead_dated "%s" UTC)
   if(_ahead_dated GREATER _ahead_now AND NOT DEFINED CMAKE_SUPPRESS_REGENERATION)

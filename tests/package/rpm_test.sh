@@ -4,8 +4,8 @@
 # other builders): each file where Fedora puts it, with its mode and owner; the licence marked
 # as such; nothing required but rpm's own features and, for the pkg-config file, pkg-config;
 # pkgconfig(numkit) provided; greeter stripped and on musl, as in the Debian package, and the
-# spec's musl condition; the fields filled and true, every file dated the release's instant;
-# rpmlint clean.
+# RPM recipe's musl condition; the fields filled and true, every file dated the release's
+# instant; rpmlint clean.
 # Then both install into a scratch root, where greeter runs and a C program links numkit.o
 # through the packaged pkg-config file alone.
 # Environment: as clients.sh, and BUILD_DIR PACKAGE_VERSION RPM RPMLINT RPMLINT_CONFIG READELF
@@ -118,21 +118,21 @@ notes=$("$READELF" -n "$WORK/extracted/usr/bin/greeter")
 size=$(stat -c %s "$WORK/extracted/usr/bin/greeter")
 [[ $notes != *NT_GNU_ABI_TAG* ]] && ((size < 65536)) || fail "the packaged greeter is not on musl: $size bytes, notes: $notes"
 echo "greeter on musl, $size bytes"
-# The spec's musl condition: on where Fedora's or EPEL's macros say so, or --with musl asks, with
-# musl's build dependencies; off elsewhere, with glibc's static library.
-spec_libc() { # LIBC LIBRARY RPMSPEC_ARGUMENT...
+# The RPM recipe's musl condition: on where Fedora's or EPEL's macros say so, or --with musl
+# asks, with musl's build dependencies; off elsewhere, with glibc's static library.
+recipe_libc() { # LIBC LIBRARY RPMSPEC_ARGUMENT...
   local parsed got
   parsed=$(LC_ALL=C "${RPM%/*}/rpmspec" -P "${@:3}" "$BUILD_DIR/fedora/greeter-numkit.spec" 2>&1) ||
     fail "rpmspec -P ${*:3}: $parsed"
   got="$(grep -o -- '-DGREETER_LIBC=[a-z]*' <<<"$parsed") $(grep -oE '^BuildRequires: +(musl-libc-static|glibc-static)$' <<<"$parsed" | tr -s ' ')"
-  [[ $got == "-DGREETER_LIBC=$1 BuildRequires: $2" ]] || fail "the spec with '${*:3}': $got"
+  [[ $got == "-DGREETER_LIBC=$1 BuildRequires: $2" ]] || fail "the RPM recipe with '${*:3}': $got"
 }
-spec_libc musl musl-libc-static --define "fedora 41"
-spec_libc musl musl-libc-static --define "epel 9"
-spec_libc musl musl-libc-static --with musl
-spec_libc system glibc-static
-spec_libc system glibc-static --define "fedora 41" --without musl
-echo "the spec's musl condition: musl on Fedora, with EPEL and --with musl; glibc elsewhere"
+recipe_libc musl musl-libc-static --define "fedora 41"
+recipe_libc musl musl-libc-static --define "epel 9"
+recipe_libc musl musl-libc-static --with musl
+recipe_libc system glibc-static
+recipe_libc system glibc-static --define "fedora 41" --without musl
+echo "the RPM recipe's musl condition: musl on Fedora, with EPEL and --with musl; glibc elsewhere"
 
 # rpmlint with a configuration, as clean as it must be; and, with one filter of a warning
 # fewer, which leaves its exit status 0, not.
