@@ -84,8 +84,7 @@ check_cmake() {
 
 installed() { # PACKAGE: installed, in this system's package database
   case $system in
-    # Installed, and working while another apt run has its triggers still to run.
-    debian) [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) =~ ^install\ ok\ (installed|triggers-pending|triggers-awaited)$ ]] ;;
+    debian) [[ -n ${debian_installed[$1]-} ]] ;;
     arch) pacman -Q "$1" >/dev/null 2>&1 ;;
     fedora) rpm -q "$1" >/dev/null 2>&1 ;;
   esac
@@ -93,6 +92,15 @@ installed() { # PACKAGE: installed, in this system's package database
 if [[ $system == other ]]; then
   echo "This script knows Debian, Ubuntu, Fedora and Arch. Install what $what, by Debian's names: ${packages[*]}" >&2
   exit 1
+fi
+# Debian's, read in one query: installed, and working while another apt run has its triggers
+# still to run. A package dpkg does not know is left out of the answer.
+declare -A debian_installed=()
+if [[ $system == debian ]]; then
+  while read -r name want ok state; do
+    [[ "$want $ok" == "install ok" && $state =~ ^(installed|triggers-pending|triggers-awaited)$ ]] &&
+      debian_installed[${name%%:*}]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 fi
 missing=()
 for p in "${packages[@]}"; do

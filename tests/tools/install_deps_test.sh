@@ -16,11 +16,14 @@ mkdir -p "$stand_ins"
 for tool in awk bash cat env grep sed sort; do ln -s "$(command -v "$tool")" "$stand_ins/$tool"; done
 cat >"$stand_ins/dpkg-query" <<'END'
 #!/bin/bash
-# dpkg-query -W -f='${Status}' PACKAGE: the status the case gives the package, else not installed.
-package=${!#}
-status=$(sed -n "s/^$package //p" "$STATE/status")
-printf '%s' "${status:-unknown ok not-installed}"
-[[ -n $status ]]
+# dpkg-query -W -f='${Package} ${Status}\n' PACKAGE...: the status the case gives each package,
+# else not installed.
+[[ $1 == -W && $2 == '-f=${Package} ${Status}\n' ]] || { echo "dpkg-query stand-in: not for $*" >&2; exit 2; }
+declare -A status=()
+while read -r name rest; do status[$name]=$rest; done <"$STATE/status"
+for package in "${@:3}"; do
+  printf '%s %s\n' "$package" "${status[$package]:-unknown ok not-installed}"
+done
 END
 # rpm -q PACKAGE and pacman -Q PACKAGE: installed where the case lists it.
 for tool in rpm pacman; do
