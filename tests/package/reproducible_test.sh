@@ -90,7 +90,7 @@ rm -rf "$work" && mkdir -p "$work"
 user_work=$(mktemp -d)
 trap 'rm -rf "$user_work"' EXIT
 chmod 755 "$user_work"
-mkdir "$user_work/home" "$user_work/tmp" "$user_work/elsewhere"
+mkdir "$user_work/home" "$user_work/tmp"
 as_user=()
 if ((EUID == 0)); then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -113,10 +113,8 @@ done
 one=$work/one/src two=$work/second-copy/deeper/src shuffled=$user_work/src
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$one"
 bash "$source_dir/tools/copy-sources.sh" "$source_dir" "$two"
-(cd "$one" && find . -type f -printf '%P\n' | shuf --random-source=<(yes) |
-  while IFS= read -r f; do
-    mkdir -p "$shuffled/$(dirname "$f")" && cp -p "$f" "$shuffled/$f"
-  done)
+mkdir "$shuffled"
+(cd "$one" && find . -type f -printf '%P\0' | shuf -z --random-source=<(yes) | xargs -0 cp -p --parents -t "$shuffled")
 ((EUID != 0)) || chown -R 65534:65534 "$user_work"
 
 build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCALE [COMMAND_PREFIX...]
@@ -154,11 +152,15 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
 # first BUILDERS of them (all by default; a version bump, which needs only two, asks for two).
 # The unprivileged one has a HOME and TMPDIR of its own, and not the caller's compiler cache
 # (CCACHE_DIR), which it may not write.
+# Each varies all it can at once, since every builder after the first makes a set of packages
+# whose tools take most of the test's time: the unprivileged one builds inside its sources, the
+# other one level below another copy; a zone east of UTC and one west of it, where the release
+# day's midnight UTC is the day before; a UTF-8 locale and one that is not; a umask that takes
+# away more than 022 and one that adds.
 builders=(
   "$one|$work/one/build|0|UTC|C|022|January"
-  "$shuffled|$user_work/elsewhere/b|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env -u CCACHE_DIR HOME=$user_work/home TMPDIR=$user_work/tmp"
-  "$one|$one/build/in-tree|23|America/St_Johns|C.UTF-8|002|January"
-  "$two|$two/b|41|Asia/Kathmandu|de_DE|027|Januar"
+  "$shuffled|$shuffled/build/in-tree|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env -u CCACHE_DIR HOME=$user_work/home TMPDIR=$user_work/tmp"
+  "$two|$two/b|41|America/St_Johns|de_DE|002|Januar"
 )
 # All at once, as they would be on as many machines.
 builds=() jobs=()
