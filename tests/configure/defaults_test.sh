@@ -59,11 +59,14 @@ echo "plain build: Release, optimised greeter and numkit.o, the $expected_libc C
 tools=$work/no-package-tools
 mkdir -p "$tools"
 IFS=: read -r -a path <<<"$PATH"
+declare -A linked=([dpkg-buildpackage]=1 [dh]=1 [rpmbuild]=1)
+links=()
 for folder in "${path[@]}"; do
   for tool in "$folder"/*; do
-    [[ ! -e $tool || ${tool##*/} =~ ^(dpkg-buildpackage|dh|rpmbuild)$ || -e $tools/${tool##*/} ]] || ln -s "$tool" "$tools/"
+    [[ ! -e $tool || -n ${linked[${tool##*/}]-} ]] || { linked[${tool##*/}]=1; links+=("$tool"); }
   done
 done
+ln -s -t "$tools" "${links[@]}"
 ! PATH=$tools "$CMAKE" --build "$build" --target distribution_packages >"$build.log" 2>&1 ||
   { cat "$build.log"; echo "FAIL: distribution_packages without their tools succeeds"; exit 1; }
 said="No packages can be made: they need dpkg-buildpackage and dh (Debian: dpkg-dev debhelper), or rpmbuild"
