@@ -9,14 +9,15 @@
 # checks, with the maintainer given at configure time. The first builder's Debian and RPM
 # packages are those the build that runs this made (PACKAGES_DIR), configured with the same
 # maintainer and home, which are all the recipes take from a configure: not made again here. (The installed folders keep the
-# installer's umask, as any install does.) The locales are made for the test, and each is
+# installer's umask, as any install does.) The locales are made for the suite (the Turkish one,
+# TURKISH_LOCALE, which the suite's text-matching tests run in) or here, and each is
 # checked to take effect. Run by a user other than root, every build is theirs. The builds
 # are configured as by a user with only a compiler and CMake: no GoogleTest, no Google Benchmark.
 # The builders build first (build), side by side with the build that makes PACKAGES_DIR's
 # packages, and leave what they made in WORK_DIR/made; then it is compared (compare).
 # Usage: reproducible_test.sh build SOURCE_DIR WORK_DIR CONFIG [CMAKE_ARGUMENT...]
 #        reproducible_test.sh compare SOURCE_DIR WORK_DIR
-# Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF PYTHON READELF VERSION PACKAGE_VERSION MAINTAINER
+# Environment: CMAKE FAKETIME_LIBRARY LOCALEDEF TURKISH_LOCALE PYTHON READELF VERSION PACKAGE_VERSION MAINTAINER
 # PACKAGES_DIR, and BUILDERS, how many of the builders build.
 set -euo pipefail
 source "$(dirname "$0")/../support/install-tree.sh" # files_in
@@ -96,10 +97,12 @@ if ((EUID == 0)); then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 
-# The locales the builds run in, made here, since a machine may have only C and C.UTF-8.
+# The locales the builds run in, since a machine may have only C and C.UTF-8, where the
+# unprivileged builder can read them: the suite's Turkish one, whose i upper-cases to İ, and
+# German in Latin-1, made here.
 export LOCPATH=$user_work/locales
 mkdir -p "$LOCPATH"
-"$LOCALEDEF" -i fr_FR -f UTF-8 "$LOCPATH/fr_FR.UTF-8"
+cp -R "$TURKISH_LOCALE" "$LOCPATH/tr_TR.UTF-8"
 "$LOCALEDEF" -i de_DE -f ISO-8859-1 "$LOCPATH/de_DE"
 
 # libfaketime keeps a semaphore and a shared memory segment for each process it starts in, and
@@ -159,7 +162,7 @@ build() { # SOURCE BUILD DAYS_AHEAD TIME_ZONE LOCALE UMASK JANUARY_IN_THAT_LOCAL
 # away more than 022 and one that adds.
 builders=(
   "$one|$work/one/build|0|UTC|C|022|January"
-  "$shuffled|$shuffled/build/in-tree|9|Pacific/Kiritimati|fr_FR.UTF-8|077|janvier|${as_user[*]} env -u CCACHE_DIR HOME=$user_work/home TMPDIR=$user_work/tmp"
+  "$shuffled|$shuffled/build/in-tree|9|Pacific/Kiritimati|tr_TR.UTF-8|077|Ocak|${as_user[*]} env -u CCACHE_DIR HOME=$user_work/home TMPDIR=$user_work/tmp"
   "$two|$two/b|41|America/St_Johns|de_DE|002|Januar"
 )
 # All at once, as they would be on as many machines.
