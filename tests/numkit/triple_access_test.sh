@@ -8,7 +8,8 @@
 #        one whose triple reads twice, which the count must refuse, or
 #        triple_access_test.sh VALGRIND gcc|clang
 # Environment, for gcc and clang: NUMKIT_SOURCE DRIVER_SOURCE INCLUDE_DIR CC GXX CLANGXX, and
-# GCC_OPTIONS and CLANG_OPTIONS, the shipped flags as each compiler takes them.
+# GCC_OPTIONS and CLANG_OPTIONS, the shipped flags as each compiler takes them, and
+# DRIVER_LINK_OPTIONS, those the build links its drivers with.
 set -euo pipefail
 valgrind=$1 driver=$2
 work=$(mktemp -d)
@@ -52,10 +53,11 @@ case $driver in
     ;;
 esac
 read -r -a options <<<"$options"
+read -r -a link_options <<<"${DRIVER_LINK_OPTIONS-}"
 for level in -O0 -O1 -O2 -Os; do
   name=$driver$level
   "$cxx" -std=c++20 "${options[@]}" "$level" -I"$INCLUDE_DIR" -c "$NUMKIT_SOURCE" -o "$work/$name.o" &&
-    "$CC" -I"$INCLUDE_DIR" "$DRIVER_SOURCE" "$work/$name.o" -o "$work/$name" ||
+    "$CC" "${link_options[@]}" -I"$INCLUDE_DIR" "$DRIVER_SOURCE" "$work/$name.o" -o "$work/$name" ||
     { echo "FAIL: $name: could not build"; status=1; continue; }
   check "$name" "$work/$name"
 done
