@@ -3,7 +3,8 @@
 # with "$CMAKE" -B BUILD CMAKE_ARGUMENT..., its output on standard output. CMake's own detection
 # of the compilers and the system, most of a small project's configure, is the same for every
 # configure with the same arguments and environment, but for the project's own options
-# (GREETER_*, MUSL_*, BUILD_*) and its source folder: the first such configure of a suite that
+# (GREETER_*, MUSL_*, BUILD_*), its source folder, the build type and the compile commands'
+# export, which CMake's detection does not read: the first such configure of a suite that
 # succeeds leaves its detection in SEEDS, keyed by them, and later ones start from a copy of it,
 # as a second configure of one folder does. SEEDS is the suite's own, emptied as it starts.
 seeded_configure() { # SEEDS BUILD CMAKE_ARGUMENT...
@@ -14,7 +15,8 @@ seeded_configure() { # SEEDS BUILD CMAKE_ARGUMENT...
     if $skip; then skip=false; continue; fi
     case $argument in
       -S) skip=true ;;
-      -S* | -DGREETER_* | -DMUSL_* | -DBUILD_TESTING=* | -DBUILD_BENCHMARKS=*) ;;
+      -S* | -DGREETER_* | -DMUSL_* | -DBUILD_TESTING=* | -DBUILD_BENCHMARKS=* | -DCMAKE_BUILD_TYPE=* | \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=*) ;;
       *) keyed+=("$argument") ;;
     esac
   done
