@@ -10,14 +10,22 @@
 # that lies after the release day.
 # The copy is made and built once (bump); then each check runs its tests there, side by side.
 # Usage: CMAKE=cmake version_bump_test.sh bump SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
-#        CTEST=ctest version_bump_test.sh check WORK_DIR TEST_REGEX
+#        CTEST=ctest [TURKISH_LOCALES=DIR] version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
 if [[ $1 == check ]]; then
+  # The suite's Turkish locale (TURKISH_LOCALES), where it made one, is the copy's too, in place
+  # of a second made alike.
+  shared=()
+  if [[ -n ${TURKISH_LOCALES-} && -d $TURKISH_LOCALES/tr_TR.UTF-8 ]]; then
+    rm -rf "$2/build/tests/locales/tr_TR.UTF-8" && mkdir -p "$2/build/tests/locales"
+    cp -R "$TURKISH_LOCALES/tr_TR.UTF-8" "$2/build/tests/locales/"
+    shared=(-FS turkish_locale)
+  fi
   # Side by side, as the suite runs them, with a SOURCE_DATE_EPOCH exported, as packagers and
   # reproducibility tools export one: the caller's, or a day after the release's date, which
   # must win for every artefact in every builder. Two builders are enough to see files older
   # than it, as every file made today is, keep the bytes.
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cat "$2/source-date-epoch")} BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" -R "$3"
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cat "$2/source-date-epoch")} BUILDERS=2 "$CTEST" --test-dir "$2/build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" "${shared[@]}" -R "$3"
   exit
 fi
 source_dir=$2 work=$3
