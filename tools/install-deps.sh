@@ -99,7 +99,7 @@ declare -A debian_installed=()
 if [[ $system == debian ]]; then
   while read -r name want ok state; do
     [[ "$want $ok" == "install ok" && $state =~ ^(installed|triggers-pending|triggers-awaited)$ ]] &&
-      debian_installed[${name%%:*}]=1
+      debian_installed[$name]=1
   done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 fi
 missing=()

@@ -14,8 +14,6 @@ here=$(dirname "$0")
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-# This build's registration and the fixture's, whose stand-in for a test that cannot run this
-# build may not have; a multi-config build's tests are registered for its configurations.
 fixture=$work/fixture
 config_args=()
 [[ -z $config ]] || config_args=(-C "$config")
@@ -51,6 +49,8 @@ expect '^fixture\.hangs$' '' Timeout
 expect '^fixture\.cases_run_whole$' '' Failed
 expect '^fixture\.Fixture\.Runs$' true Passed
 
+# This build's registration and the fixture's, whose stand-in for a test that cannot run this
+# build may not have; a multi-config build's tests are registered for its configurations.
 "$CTEST" --test-dir "$build_dir" "${config_args[@]}" --show-only=json-v1 >"$work/build.json"
 "$CTEST" --test-dir "$fixture" "${config_args[@]}" --show-only=json-v1 >"$work/fixture.json"
 "$PYTHON" -c 'import json, sys; a, b = (json.load(open(f)) for f in sys.argv[1:3]); a["tests"] += b["tests"]

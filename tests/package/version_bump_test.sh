@@ -10,15 +10,15 @@
 # that lies after the release day.
 # The copy is made and built once (bump); then each check runs its tests there, side by side.
 # Usage: CMAKE=cmake version_bump_test.sh bump SOURCE_DIR WORK_DIR [CMAKE_ARGUMENT...]
-#        CTEST=ctest [TURKISH_LOCALES=DIR] version_bump_test.sh check WORK_DIR TEST_REGEX
+#        CTEST=ctest [TURKISH_LOCALE=FOLDER] version_bump_test.sh check WORK_DIR TEST_REGEX
 set -euo pipefail
 if [[ $1 == check ]]; then
-  # The suite's Turkish locale (TURKISH_LOCALES), where it made one, is the copy's too, in place
+  # The suite's Turkish locale (TURKISH_LOCALE), where it made one, is the copy's too, in place
   # of a second made alike.
   shared=()
-  if [[ -n ${TURKISH_LOCALES-} && -d $TURKISH_LOCALES/tr_TR.UTF-8 ]]; then
+  if [[ -n ${TURKISH_LOCALE-} && -d $TURKISH_LOCALE ]]; then
     rm -rf "$2/build/tests/locales/tr_TR.UTF-8" && mkdir -p "$2/build/tests/locales"
-    cp -R "$TURKISH_LOCALES/tr_TR.UTF-8" "$2/build/tests/locales/"
+    cp -R "$TURKISH_LOCALE" "$2/build/tests/locales/tr_TR.UTF-8"
     shared=(-FS turkish_locale)
   fi
   # Side by side, as the suite runs them, with a SOURCE_DATE_EPOCH exported, as packagers and
